@@ -1,0 +1,57 @@
+# Tesselo: `make` builds, `make run` starts the program, `make test` runs every test.
+# Each target first makes sure the Debian packages it needs are installed.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+                  libbenchmark-dev
+TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev
+
+.PHONY: all build run test test-fast asan deps test-deps data screenshots bench fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/ensure-packages.sh $(BUILD_PACKAGES)
+
+test-deps:
+	@bash scripts/ensure-packages.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tesselo $(ARGS)
+
+# The whole suite, then the whole suite again under AddressSanitizer and UBSan.
+test: test-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory asan
+
+asan: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE slow
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSELO_SANITIZE=ON -DTESSELO_BENCH=OFF
+
+# Only the plain build's suite, for quick rounds while working.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Regenerates the shipped files in data/ from their readable sources in data/src.
+data: build
+	cmake --build $(BUILD) --target data
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,58 @@
+// Numbered fatal errors: how a failing device operation ends the program. The operation throws;
+// the top level reports it, and the few recoverable places named in the editor and the Progger
+// catch it and show it in a box instead.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace tesselo::device {
+
+// The error numbers the device layer raises.
+enum ErrorNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kDivisionByZero = 11,
+  kOutOfStringSpace = 14,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// "Illegal function call" for 5, ..., "Unprintable error" for a number without an entry.
+const char* ErrorMessage(int number);
+
+class FatalError : public std::runtime_error {
+ public:
+  // `where` identifies the failing call; the report shows it as the address.
+  explicit FatalError(int number, std::source_location where = std::source_location::current());
+
+  int number() const { return number_; }
+  // Segment and offset shown in the report: a hash of the source file and the line.
+  uint16_t segment() const { return segment_; }
+  uint16_t offset() const { return offset_; }
+
+ private:
+  int number_;
+  uint16_t segment_;
+  uint16_t offset_;
+};
+
+// "File not found in module TESSELO  at address 1A2B:0042": the report's line, without line ends.
+std::string FatalErrorLine(const FatalError& error);
+
+[[noreturn]] void RaiseFatalError(int number,
+                                  std::source_location where = std::source_location::current());
+
+}  // namespace tesselo::device

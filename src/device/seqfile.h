@@ -1,0 +1,39 @@
+// Numbered sequential files: the font loader reads numbers, the Progger appends lines.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "device/machine.h"
+
+namespace tesselo::device {
+
+// Opens an existing file for input (53 when missing, 55 when the number is open, 52 for an
+// empty name or a number outside 1..255).
+void OpenInput(Machine& m, const std::string& name, int file_number);
+// Opens a file for appending, creating it when missing. When one of its last 128 bytes is a
+// Ctrl-Z, writing starts at the first such byte. The text reaches the disk when the file is
+// closed, all of it or nothing.
+void OpenAppend(Machine& m, const std::string& name, int file_number);
+// The next numeric item (separated by blanks, commas or line ends); 62 at the end of the file,
+// 6 outside the 16-bit range.
+int16_t ReadNumberItem(Machine& m, int file_number);
+// The value of a number's text as an item converts it (sign, digits, point, exponent; 0 when
+// it has no digits), before rounding and the range check.
+double NumberItemValue(std::string_view text);
+
+// A text item is written as it is; an integer item as its number text and one blank.
+using TextItem = std::variant<std::string_view, int16_t>;
+void WriteText(Machine& m, int file_number, std::initializer_list<TextItem> items, bool line_end);
+
+// Writes out what is buffered and closes the file; a number that is not open is left alone.
+// A failing write raises its error and leaves the file on disk as it was.
+void CloseFile(Machine& m, int file_number);
+// Closes every open file; used by the program's end. Discards pending appends when
+// `commit` is false.
+void CloseAllFiles(Machine& m, bool commit = true);
+
+}  // namespace tesselo::device

@@ -1,0 +1,37 @@
+// Console text, the graphics-mode text cursor, the keyboard, the command tail, the timer tick,
+// the end of the program and the fatal-error report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/fatal_error.h"
+#include "device/machine.h"
+
+namespace tesselo::device {
+
+// Console colour 0..31 (error 5 above). The program uses 9 and 7 before the graphics mode.
+void SetTextColour(Machine& m, int16_t colour);
+// Moves the text cursor; row 0, column 0 or beyond the grid raise error 5.
+void LocateText(Machine& m, int16_t row, int16_t column);
+// Before the graphics mode: to the console. In graphics mode: each character drawn as an 8 x 8
+// glyph in the ForegroundColour at the cursor, which moves on; a line end goes to column 1 of
+// the next row.
+void PrintText(Machine& m, std::string_view text, bool line_end);
+
+// "" when no key waits; one character; or "\0" and the scan code for a key without a character.
+std::string PollKey(Machine& m);
+// The command line without its leading blanks, a..z raised to upper case, trailing blanks kept.
+std::string CommandTail(Machine& m);
+uint8_t ReadTickByte(Machine& m);
+
+// Closes all numbered files and ends the program with status 0 (throws platform::ProgramExit).
+[[noreturn]] void EndProgram(Machine& m);
+
+// Reports the error at the text cursor on the screen in the 8 x 8 font and on standard error,
+// waits for a key where a person can press one, and closes all files. The caller then ends the
+// program with status 1.
+void ReportFatalError(Machine& m, const FatalError& error);
+
+}  // namespace tesselo::device

@@ -1,0 +1,54 @@
+// The tile editor's state and its screen. The tile's pixels live on the screen itself: the
+// Preview, (129, 26) to (148, 45), is the tile; the magnified grid mirrors it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "device/blocks.h"
+#include "toolkit/toolkit.h"
+
+namespace tesselo::editor {
+
+class Editor {
+ public:
+  explicit Editor(toolkit::Toolkit& toolkit) : tk(toolkit) {}
+
+  toolkit::Toolkit& tk;
+
+  int16_t EditorActive = 0;
+  int16_t TileWidth = 16;
+  int16_t TileHeight = 16;
+  int16_t LeftColour = 0;
+  int16_t RightColour = 0;
+  int16_t ToolMode = 2;  // 1 pick, 2 paint, 3 fill
+  int16_t HitCellX = 0;
+  int16_t HitCellY = 0;
+  std::string TileName = "soon";  // the tile OpenTileEditor loads
+  std::string FileName;           // the name last given in the File menu
+  int16_t ToolCell = 0;
+  int16_t PreviousToolCell = 0;
+
+  device::BlockBuffer UndoBlock{};
+  device::BlockBuffer TileBlock{};
+  device::BlockBuffer SpareBlock{};
+
+  // Interface pictures, loaded at start-up.
+  device::BlockBuffer BackgroundPicture{};
+  std::array<device::BlockBuffer, 5> ButtonPictures{};
+};
+
+void OpenTileEditor(Editor& ed);
+void DrawEditorBackground(Editor& ed);
+void DrawGrid(Editor& ed);
+void RedrawGrid(Editor& ed);
+void ShowColours(Editor& ed);
+void TakeUndoSnapshot(Editor& ed);
+void UndoTile(Editor& ed);
+
+// Painting and colour picking: the main loop's presses below the menu bar.
+void EditorLeftClick(Editor& ed, int16_t x, int16_t y, float half_x);
+void EditorRightClick(Editor& ed, int16_t x, int16_t y, float half_x);
+
+}  // namespace tesselo::editor

@@ -1,0 +1,87 @@
+// Files as the program sees them. Names behave as on DOS, whose file system ignored letter case:
+// when no file has the exact name, an existing file whose name differs only in letter case is the
+// same file. Reading looks in the current directory, then in the program's data directory;
+// writing always goes to the current directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tesselo::platform {
+
+enum class FileError {
+  kOk,
+  kNotFound,      // no such file
+  kPathNotFound,  // the directory part does not exist
+  kBadName,       // a name the file system rejects
+  kAccessDenied,  // permission refused, or a directory where a file should be
+  kDiskFull,      // fewer bytes stored than asked
+  kTooManyFiles,  // no free file handle
+  kIoError,       // any other failure of the file system
+};
+
+// An open file. Reads and writes are sequential from the current position.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+  // Reads up to into.size() bytes; `got` < size only at the end of the file.
+  virtual FileError Read(std::span<uint8_t> into, size_t& got) = 0;
+  virtual FileError Size(uint64_t& size) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading: the current directory first (exact name, then a name
+  // that differs only in letter case), then the data directory.
+  virtual FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
+
+  // Reads a whole file of the current directory (same name rule, no data directory), for
+  // files the program is about to change. kNotFound when it does not exist.
+  virtual FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) = 0;
+
+  // Checks that `name` could be created or replaced in the current directory, without
+  // changing anything.
+  virtual FileError CheckWritable(const std::string& name) = 0;
+
+  // Replaces (or creates) a file of the current directory with exactly `bytes`, atomically:
+  // the bytes go to a temporary file in the same directory, are flushed to disk, and the
+  // temporary file is renamed over the old one. On any failure the old file is untouched and
+  // no temporary file is left behind. An existing file keeps its permission bits; an existing
+  // file whose name differs only in letter case is the one replaced.
+  virtual FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) = 0;
+
+  // The name of the file in the current directory that `name` refers to, spelled as it is on
+  // disk; `name` itself when there is none.
+  virtual std::string NameOnDisk(const std::string& name) = 0;
+};
+
+// The real file system, relative to the process's current directory.
+class HostFileSystem : public FileSystem {
+ public:
+  // `data_dirs` are searched after the current directory, in order.
+  explicit HostFileSystem(std::vector<std::filesystem::path> data_dirs);
+
+  FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  FileError CheckWritable(const std::string& name) override;
+  FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  std::string NameOnDisk(const std::string& name) override;
+
+  const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
+
+ private:
+  std::vector<std::filesystem::path> data_dirs_;
+};
+
+// The data directories, in the order they are searched: the folder TESSELO_DATA names, the
+// folder of the running program (a build tree), and ../share/tesselo beside it (an install).
+std::vector<std::filesystem::path> DefaultDataDirectories();
+
+}  // namespace tesselo::platform

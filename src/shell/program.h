@@ -1,0 +1,45 @@
+// The program object: everything a run keeps, split by subsystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/machine.h"
+#include "editor/editor.h"
+#include "platform/host.h"
+#include "toolkit/toolkit.h"
+
+namespace tesselo::shell {
+
+class Program {
+ public:
+  Program(platform::Host& host, std::string command_line)
+      : machine(host, std::move(command_line)), toolkit(machine), editor(toolkit) {}
+
+  device::Machine machine;
+  toolkit::Toolkit toolkit;
+  editor::Editor editor;
+
+  int16_t StartMode = 0;  // -1 after /t or /tileed, 2 after /progger
+};
+
+void ShowHelpIfAsked(Program& p);
+void InitTables(Program& p);
+void StartUp(Program& p);
+[[noreturn]] void MainLoop(Program& p);
+
+void LoadPalette(Program& p);
+void LoadInterfacePictures(Program& p);
+void DrawMenuBar(Program& p);
+
+void EditMenu(Program& p);
+void ProgramMenu(Program& p);
+
+// The file name the Progger's tile-loading note names.
+std::string ProggerTileFile(Program& p);
+
+// The whole run: help, start-up, main loop. Returns the exit status: 0 for a normal end, 1
+// after a fatal error or when the program could not start.
+int Run(Program& p);
+
+}  // namespace tesselo::shell

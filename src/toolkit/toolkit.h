@@ -1,0 +1,54 @@
+// The screen toolkit's state: the mouse routine, the font, the calibrated pause, the screen
+// area saved under the open box, and the menu state every pull-down menu shares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/machine.h"
+
+namespace tesselo::toolkit {
+
+struct MouseState {
+  int16_t left = 0;   // -1 while down
+  int16_t right = 0;  // -1 while down
+  int16_t x = 0;      // driver units 0..640
+  int16_t y = 0;      // 0..200
+};
+
+// Font cells indexed [code 0..128][row 0..8][column 0..6]; rows and columns from 1 are filled.
+using FontTable = std::array<std::array<std::array<int16_t, 7>, 9>, 129>;
+
+// Menu state shared by the File, Edit and Program menus.
+struct MenuState {
+  int16_t MenuReopenBlock = 0;
+  int16_t MenuPressHeld = 0;
+  int16_t MenuHighlightShown = 0;
+  int16_t MenuHoverItem = 0;
+  int16_t MenuLitItem = 0;
+  // Item tables, filled at start-up.
+  std::vector<std::string> FileItems;
+  std::vector<std::string> EditItems;
+  std::vector<std::string> ProgramItems;
+};
+
+class Toolkit {
+ public:
+  explicit Toolkit(device::Machine& machine);
+
+  device::Machine& machine;
+
+  std::string MouseRoutine;  // 57 characters once the mouse is started
+  FontTable Font{};
+  MenuState menu;
+
+  // Pause: calibrated once; afterwards waits on the host's clock.
+  int32_t LoopsPerTick = 0;
+
+  // The screen area under the open menu, box or notice: 16,001 16-bit words.
+  std::array<uint8_t, 32002> SaveUnderBuffer{};
+};
+
+}  // namespace tesselo::toolkit

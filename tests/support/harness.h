@@ -1,0 +1,86 @@
+// Test harness: a fresh program over the headless host, in a scratch directory of its own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless_host.h"
+#include "shell/program.h"
+
+namespace tesselo::testing {
+
+// A new empty directory that is the current directory while the object lives.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  void Write(const std::string& name, std::string_view text) const;
+  std::vector<uint8_t> Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // File names in the directory, sorted.
+  std::vector<std::string> List() const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path old_cwd_;
+};
+
+// The shipped data files, as built beside the program.
+std::filesystem::path BuildDir();
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// A program over a headless host that runs `script`. Lower-layer tests use the parts directly.
+class TestProgram {
+ public:
+  explicit TestProgram(std::string_view script = "", std::string command_line = "");
+
+  platform::HeadlessHost host;
+  shell::Program program;
+  device::Machine& m;
+  toolkit::Toolkit& tk;
+  editor::Editor& ed;
+
+  // The graphics mode only (device layer).
+  void EnterGraphics();
+  // The graphics mode, the shipped font, and the mouse started, shown and limited to 640 x 200.
+  void EnterGraphicsWithFontAndMouse();
+  // Everything start-up draws before the welcome box: font, palette, pictures, menu bar, mouse.
+  void StartScreen();
+
+  void Script(std::string_view more) { host.Append(more); }
+  uint8_t Pixel(int x, int y) const { return m.video.pixels[y * 320 + x]; }
+  std::vector<uint8_t> Screen() const {
+    return std::vector<uint8_t>(m.video.pixels.begin(), m.video.pixels.end());
+  }
+};
+
+// The result of a whole run of the program.
+struct ProgramRun {
+  int status = -1;
+  std::unique_ptr<TestProgram> test;  // the program as the run left it
+};
+
+// Runs help, start-up and the main loop on `script` until the script is used up or the program
+// ends; returns the exit status and the program's state.
+ProgramRun RunProgram(std::string command_line, std::string_view script);
+
+// Runs build/tesselo as a child process with the headless host on `script` (written to a file
+// in the current directory); returns its exit status, standard output and standard error.
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+ProcessResult RunTesseloProcess(const std::vector<std::string>& args, std::string_view script,
+                                bool headless = true);
+
+}  // namespace tesselo::testing
