@@ -1,0 +1,222 @@
+#include "device/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "device/fatal_error.h"
+#include "device/graphics_mode.h"
+#include "platform/host.h"
+
+namespace tesselo::device {
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+constexpr int kMaxX = kScreenWidth - 1;
+constexpr int kMaxY = kScreenHeight - 1;
+
+// -1 means the ForegroundColour; otherwise only the low byte counts.
+uint8_t ResolveColour(const Machine& m, int16_t colour) {
+  if (colour == -1) return static_cast<uint8_t>(m.ForegroundColour & 0xFF);
+  return static_cast<uint8_t>(colour & 0xFF);
+}
+
+Point MakePoint(int x, int y) {
+  return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+void Plot(Machine& m, int x, int y, uint8_t colour) {
+  if (OnScreen(x, y)) m.video.pixels[y * kScreenWidth + x] = colour;
+}
+
+// Coordinates are wider than 16 bits here, so a relative corner cannot wrap.
+void LineBetween(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour) {
+  if ((x1 < 0 && x2 < 0) || (x1 > kMaxX && x2 > kMaxX) || (y1 < 0 && y2 < 0) ||
+      (y1 > kMaxY && y2 > kMaxY)) {
+    return;
+  }
+  if (y1 == y2) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), kMaxX);
+    std::fill_n(m.video.pixels.begin() + y1 * kScreenWidth + left, right - left + 1, colour);
+    return;
+  }
+  if (x1 == x2) {
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), kMaxY);
+    for (int y = top; y <= bottom; ++y) m.video.pixels[y * kScreenWidth + x1] = colour;
+    return;
+  }
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = std::abs(y2 - y1);
+  const int y_step = y2 > y1 ? 1 : -1;
+  const bool x_major = dx >= dy;
+  const int major = x_major ? dx : dy;
+  const int minor = x_major ? dy : dx;
+  // Moving on the minor axis once the ideal line is a quarter pixel past it.
+  int error = 4 * minor - major;
+  int x = x1;
+  int y = y1;
+  for (int i = 0; i <= major; ++i) {
+    Plot(m, x, y, colour);
+    if (x_major) {
+      ++x;
+    } else {
+      y += y_step;
+    }
+    if (error >= 0) {
+      if (x_major) {
+        y += y_step;
+      } else {
+        ++x;
+      }
+      error += 4 * (minor - major);
+    } else {
+      error += 4 * minor;
+    }
+  }
+}
+
+void Line(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
+  RequireGraphicsMode(m);
+  m.LastPoint = MakePoint(x2, y2);
+  LineBetween(m, x1, y1, x2, y2, ResolveColour(m, colour));
+  m.Touch();
+}
+
+void Box(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
+  RequireGraphicsMode(m);
+  const uint8_t c = ResolveColour(m, colour);
+  LineBetween(m, x1, y2, x2, y2, c);
+  LineBetween(m, x1, y1, x2, y1, c);
+  LineBetween(m, x2, y1, x2, y2, c);
+  LineBetween(m, x1, y1, x1, y2, c);
+  m.LastPoint = MakePoint(x2, y2);
+  m.Touch();
+}
+
+void Fill(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
+  RequireGraphicsMode(m);
+  m.LastPoint = MakePoint(x2, y2);
+  int left = std::min(x1, x2);
+  int right = std::max(x1, x2);
+  int top = std::min(y1, y2);
+  int bottom = std::max(y1, y2);
+  if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
+  left = std::max(left, 0);
+  right = std::min(right, kMaxX);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kMaxY);
+  const uint8_t c = ResolveColour(m, colour);
+  for (int y = top; y <= bottom; ++y) {
+    std::fill_n(m.video.pixels.begin() + y * kScreenWidth + left, right - left + 1, c);
+  }
+  m.Touch();
+}
+
+// A rounded real coordinate, held to the 16-bit range (anything beyond is off the screen).
+int16_t RealCoordinate(float value) {
+  return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
+}
+
+}  // namespace
+
+void RequireGraphicsMode(const Machine& m, std::source_location where) {
+  if (!m.graphics_mode) RaiseFatalError(kIllegalFunctionCall, where);
+}
+
+int32_t RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLow = std::numeric_limits<int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<int32_t>::max();
+  if (value <= kLow) return std::numeric_limits<int32_t>::min();
+  if (value >= kHigh) return std::numeric_limits<int32_t>::max();
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  double result = below;
+  if (fraction > 0.5) {
+    result = below + 1;
+  } else if (fraction == 0.5) {
+    result = std::fmod(below, 2.0) == 0 ? below : below + 1;
+  }
+  return static_cast<int32_t>(result);
+}
+
+void EnterGraphicsMode(Machine& m) {
+  m.video.pixels.fill(0);
+  m.video.palette = DefaultPalette();
+  m.ForegroundColour = 15;
+  m.LastPoint = Point{160, 100};
+  m.text_row = 1;
+  m.text_column = 1;
+  m.graphics_mode = true;
+  m.host.AttachVideo(&m.video);
+  m.Touch();
+}
+
+void ClearScreen(Machine& m) {
+  if (!m.graphics_mode) {
+    m.host.console().Clear();
+    m.text_row = 1;
+    m.text_column = 1;
+    return;
+  }
+  m.video.pixels.fill(0);
+  m.LastPoint = Point{160, 100};
+  m.Touch();
+}
+
+void DrawLine(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  Line(m, x1, y1, x2, y2, colour);
+}
+
+void DrawBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  Box(m, x1, y1, x2, y2, colour);
+}
+
+void FillBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  Fill(m, x1, y1, x2, y2, colour);
+}
+
+void DrawLineStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
+  Line(m, x1, y1, x1 + dx, y1 + dy, colour);
+}
+
+void DrawBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
+  Box(m, x1, y1, x1 + dx, y1 + dy, colour);
+}
+
+void FillBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
+  Fill(m, x1, y1, x1 + dx, y1 + dy, colour);
+}
+
+void SetPixel(Machine& m, int16_t x, int16_t y, int16_t colour) {
+  RequireGraphicsMode(m);
+  m.LastPoint = Point{x, y};
+  if (!OnScreen(x, y)) return;
+  m.video.pixels[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 0xFF);
+  m.Touch();
+}
+
+void SetPixel(Machine& m, float x, float y, int16_t colour) {
+  SetPixel(m, RealCoordinate(x), RealCoordinate(y), colour);
+}
+
+int16_t GetPixel(Machine& m, int16_t x, int16_t y) {
+  RequireGraphicsMode(m);
+  if (!OnScreen(x, y)) return -1;
+  return m.video.pixels[y * kScreenWidth + x];
+}
+
+int16_t GetPixel(Machine& m, float x, float y) {
+  return GetPixel(m, RealCoordinate(x), RealCoordinate(y));
+}
+
+}  // namespace tesselo::device

@@ -1,0 +1,203 @@
+#include "device/seqfile.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/fatal_error.h"
+#include "device/file_error_number.h"
+#include "device/screen.h"
+
+namespace tesselo::device {
+namespace {
+
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kCtrlZWindow = 128;
+constexpr uint8_t kCtrlZ = 0x1A;
+constexpr int kNoByte = -1;
+
+void CheckNumber(int file_number) {
+  if (file_number < 1 || file_number > 255) RaiseFatalError(kBadFileNameOrNumber);
+}
+
+NumberedFile& FreeSlot(Machine& m, const std::string& name, int file_number) {
+  CheckNumber(file_number);
+  NumberedFile& file = m.files[file_number];
+  if (file.mode != NumberedFile::Mode::kClosed) RaiseFatalError(kFileAlreadyOpen);
+  CheckFileName(name);
+  return file;
+}
+
+NumberedFile& OpenSlot(Machine& m, int file_number) {
+  CheckNumber(file_number);
+  NumberedFile& file = m.files[file_number];
+  if (file.mode == NumberedFile::Mode::kClosed) RaiseFatalError(kBadFileNameOrNumber);
+  return file;
+}
+
+// The next byte of an input file without taking it, or kNoByte at the end.
+int PeekInput(NumberedFile& file) {
+  if (file.input_pos < file.input_buffer.size()) return file.input_buffer[file.input_pos];
+  if (file.input_eof) return kNoByte;
+  file.input_buffer.resize(kReadChunk);
+  size_t got = 0;
+  const platform::FileError error = file.input->Read(file.input_buffer, got);
+  file.input_buffer.resize(error == platform::FileError::kOk ? got : 0);
+  file.input_pos = 0;
+  CheckFileResult(error, file.name);
+  if (got == 0) {
+    file.input_eof = true;
+    return kNoByte;
+  }
+  return file.input_buffer[0];
+}
+
+void SkipInput(NumberedFile& file) {
+  ++file.input_pos;
+}
+
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+bool EndsItem(int c) {
+  return c == kNoByte || c == ',' || IsBlank(c) || c == '\r' || c == '\n';
+}
+
+void SkipBlanks(NumberedFile& file) {
+  while (IsBlank(PeekInput(file))) SkipInput(file);
+}
+
+void AppendNumberText(std::vector<uint8_t>& out, int16_t value) {
+  const std::string digits = std::to_string(value < 0 ? -static_cast<int>(value) : value);
+  out.push_back(value < 0 ? '-' : ' ');
+  out.insert(out.end(), digits.begin(), digits.end());
+}
+
+void Discard(NumberedFile& file) {
+  file = NumberedFile{};
+}
+
+void Commit(NumberedFile& file, platform::FileSystem& files) {
+  std::vector<uint8_t> bytes(file.old_bytes.begin(),
+                             file.old_bytes.begin() + static_cast<long>(file.write_start));
+  bytes.insert(bytes.end(), file.written.begin(), file.written.end());
+  const size_t overwritten_end = file.write_start + file.written.size();
+  if (overwritten_end < file.old_bytes.size()) {
+    bytes.insert(bytes.end(), file.old_bytes.begin() + static_cast<long>(overwritten_end),
+                 file.old_bytes.end());
+  }
+  const std::string name = file.name;
+  const platform::FileError error = files.ReplaceFile(name, bytes);
+  Discard(file);
+  CheckFileResult(error, name);
+}
+
+}  // namespace
+
+void OpenInput(Machine& m, const std::string& name, int file_number) {
+  NumberedFile& file = FreeSlot(m, name, file_number);
+  std::unique_ptr<platform::FileHandle> handle;
+  CheckFileResult(m.host.files().OpenForReading(name, handle), name);
+  Discard(file);
+  file.mode = NumberedFile::Mode::kInput;
+  file.name = name;
+  file.input = std::move(handle);
+}
+
+void OpenAppend(Machine& m, const std::string& name, int file_number) {
+  NumberedFile& file = FreeSlot(m, name, file_number);
+  platform::FileSystem& files = m.host.files();
+  std::vector<uint8_t> old_bytes;
+  const platform::FileError read_error = files.ReadExisting(name, old_bytes);
+  if (read_error == platform::FileError::kNotFound) {
+    old_bytes.clear();
+  } else {
+    CheckFileResult(read_error, name);
+  }
+  CheckFileResult(files.CheckWritable(name), name);
+  const size_t window_start = old_bytes.size() > kCtrlZWindow ? old_bytes.size() - kCtrlZWindow : 0;
+  const auto ctrl_z =
+      std::find(old_bytes.begin() + static_cast<long>(window_start), old_bytes.end(), kCtrlZ);
+  Discard(file);
+  file.mode = NumberedFile::Mode::kAppend;
+  file.name = name;
+  file.write_start = static_cast<size_t>(ctrl_z - old_bytes.begin());
+  file.old_bytes = std::move(old_bytes);
+}
+
+int16_t ReadNumberItem(Machine& m, int file_number) {
+  NumberedFile& file = OpenSlot(m, file_number);
+  if (file.mode != NumberedFile::Mode::kInput) RaiseFatalError(kBadFileMode);
+  SkipBlanks(file);
+  if (PeekInput(file) == kNoByte) RaiseFatalError(kInputPastEndOfFile);
+  std::string item;
+  for (int c = PeekInput(file); !EndsItem(c); c = PeekInput(file)) {
+    item += static_cast<char>(c);
+    SkipInput(file);
+  }
+  SkipBlanks(file);
+  const int next = PeekInput(file);
+  if (next == ',' || next == '\n') {
+    SkipInput(file);
+  } else if (next == '\r') {
+    SkipInput(file);
+    if (PeekInput(file) == '\n') SkipInput(file);
+  }
+  const int32_t value = RoundHalfEven(NumberItemValue(item));
+  if (value < -32768 || value > 32767) RaiseFatalError(kOverflow);
+  return static_cast<int16_t>(value);
+}
+
+void WriteText(Machine& m, int file_number, std::initializer_list<TextItem> items, bool line_end) {
+  NumberedFile& file = OpenSlot(m, file_number);
+  if (file.mode != NumberedFile::Mode::kAppend) RaiseFatalError(kBadFileMode);
+  for (const TextItem& item : items) {
+    if (const auto* text = std::get_if<std::string_view>(&item)) {
+      file.written.insert(file.written.end(), text->begin(), text->end());
+    } else {
+      AppendNumberText(file.written, std::get<int16_t>(item));
+      file.written.push_back(' ');
+    }
+  }
+  if (line_end) {
+    file.written.push_back('\r');
+    file.written.push_back('\n');
+  }
+}
+
+void CloseFile(Machine& m, int file_number) {
+  CheckNumber(file_number);
+  NumberedFile& file = m.files[file_number];
+  switch (file.mode) {
+    case NumberedFile::Mode::kClosed:
+      return;
+    case NumberedFile::Mode::kInput:
+      Discard(file);
+      return;
+    case NumberedFile::Mode::kAppend:
+      Commit(file, m.host.files());
+      return;
+  }
+}
+
+void CloseAllFiles(Machine& m, bool commit) {
+  // Every file is closed even when one of them fails; the first failure is raised afterwards.
+  std::optional<FatalError> first_error;
+  for (int number = 1; number < static_cast<int>(m.files.size()); ++number) {
+    if (m.files[number].mode == NumberedFile::Mode::kClosed) continue;
+    if (!commit) {
+      Discard(m.files[number]);
+      continue;
+    }
+    try {
+      CloseFile(m, number);
+    } catch (const FatalError& error) {
+      if (!first_error) first_error = error;
+    }
+  }
+  if (first_error) throw *first_error;
+}
+
+}  // namespace tesselo::device

@@ -1,0 +1,135 @@
+#include "device/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/bios_font.h"
+#include "device/blocks.h"
+#include "device/fatal_error.h"
+#include "device/graphics_mode.h"
+#include "device/seqfile.h"
+#include "platform/host.h"
+
+namespace tesselo::device {
+namespace {
+
+using platform::kScreenWidth;
+
+constexpr int kCell = 8;
+constexpr int16_t kGraphicsRows = 25;
+constexpr int16_t kGraphicsColumns = 40;
+constexpr int16_t kConsoleRows = 25;
+constexpr int16_t kConsoleColumns = 80;
+constexpr uint16_t kTickOffset = 0x006C;
+
+void ScrollUpOneRow(Machine& m) {
+  auto& pixels = m.video.pixels;
+  constexpr size_t kRowBytes = static_cast<size_t>(kCell) * kScreenWidth;
+  std::memmove(pixels.data(), pixels.data() + kRowBytes, pixels.size() - kRowBytes);
+  std::fill(pixels.end() - kRowBytes, pixels.end(), 0);
+}
+
+void NextRow(Machine& m) {
+  m.text_column = 1;
+  if (m.text_row < kGraphicsRows) {
+    ++m.text_row;
+  } else {
+    ScrollUpOneRow(m);
+  }
+}
+
+// The video BIOS writes the whole cell: ink in the colour, the rest 0.
+void DrawGlyph(Machine& m, unsigned char code) {
+  const auto glyph = BiosGlyph(code);
+  const uint8_t ink = static_cast<uint8_t>(m.ForegroundColour & 0xFF);
+  const int left = kCell * (m.text_column - 1);
+  const int top = kCell * (m.text_row - 1);
+  for (int row = 0; row < kCell; ++row) {
+    uint8_t* line = m.video.pixels.data() + (top + row) * kScreenWidth + left;
+    for (int col = 0; col < kCell; ++col) line[col] = (glyph[row] & (0x80 >> col)) ? ink : 0;
+  }
+}
+
+void PrintOnScreen(Machine& m, std::string_view text, bool line_end) {
+  for (const char c : text) {
+    // The cursor may stand just past the last column; the next character wraps first, so a
+    // full row followed by a line end leaves no empty row.
+    if (m.text_column > kGraphicsColumns) NextRow(m);
+    DrawGlyph(m, static_cast<unsigned char>(c));
+    ++m.text_column;
+  }
+  if (line_end) NextRow(m);
+  m.Touch();
+}
+
+}  // namespace
+
+void SetTextColour(Machine& m, int16_t colour) {
+  if (colour < 0 || colour > 31) RaiseFatalError(kIllegalFunctionCall);
+  m.text_colour = colour;
+  // 16..31 are the blinking forms of 0..15.
+  if (!m.graphics_mode) m.host.console().SetColour(colour & 15);
+}
+
+void LocateText(Machine& m, int16_t row, int16_t column) {
+  const int16_t rows = m.graphics_mode ? kGraphicsRows : kConsoleRows;
+  const int16_t columns = m.graphics_mode ? kGraphicsColumns : kConsoleColumns;
+  if (row < 1 || row > rows || column < 1 || column > columns) {
+    RaiseFatalError(kIllegalFunctionCall);
+  }
+  m.text_row = row;
+  m.text_column = column;
+}
+
+void PrintText(Machine& m, std::string_view text, bool line_end) {
+  if (m.graphics_mode) {
+    PrintOnScreen(m, text, line_end);
+    return;
+  }
+  platform::Console& console = m.host.console();
+  console.Write(text);
+  if (line_end) console.EndLine();
+}
+
+std::string PollKey(Machine& m) {
+  return m.host.PollKey();
+}
+
+std::string CommandTail(Machine& m) {
+  std::string tail = m.command_line;
+  const size_t cr = tail.find('\r');
+  if (cr != std::string::npos) tail.erase(cr);
+  const size_t first = tail.find_first_not_of(" \t");
+  tail.erase(0, first == std::string::npos ? tail.size() : first);
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail;
+}
+
+uint8_t ReadTickByte(Machine& m) {
+  SelectBiosSegment(m);
+  const uint8_t tick = PeekByte(m, kTickOffset);
+  SelectDataSegment(m);
+  return tick;
+}
+
+void EndProgram(Machine& m) {
+  CloseAllFiles(m);
+  throw platform::ProgramExit{0};
+}
+
+void ReportFatalError(Machine& m, const FatalError& error) {
+  const std::string line = FatalErrorLine(error);
+  PrintText(m, "", true);
+  PrintText(m, line, true);
+  m.host.console().WriteErrorLine(line);
+  if (m.graphics_mode) {
+    PrintText(m, "", true);
+    PrintText(m, "Hit any key to return to system", false);
+    if (m.host.WaitForAnyKey()) PrintText(m, "", true);
+  }
+  CloseAllFiles(m, /*commit=*/false);
+}
+
+}  // namespace tesselo::device
