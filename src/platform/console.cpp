@@ -1,0 +1,65 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace tesselo::platform {
+namespace {
+
+// The ANSI foreground for the two colours the program uses; the rest show as the default.
+std::string_view AnsiColour(int colour) {
+  switch (colour) {
+    case 7:
+      return "\x1b[37m";
+    case 9:
+      return "\x1b[94m";
+    default:
+      return "";
+  }
+}
+
+constexpr std::string_view kAnsiReset = "\x1b[0m";
+
+std::string ToUtf8(std::string_view cp437_text) {
+  std::string out;
+  out.reserve(cp437_text.size());
+  for (char c : cp437_text) out += Cp437ToUtf8(static_cast<unsigned char>(c));
+  return out;
+}
+
+void Put(std::FILE* f, std::string_view bytes) {
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+}
+
+}  // namespace
+
+Console::Console(std::FILE* out, std::FILE* err)
+    : out_(out), err_(err), out_is_terminal_(isatty(fileno(out)) == 1) {}
+
+void Console::Write(std::string_view cp437_text) {
+  // Each piece carries its own colour and reset, so the user's terminal is never left coloured.
+  std::string_view colour = out_is_terminal_ ? AnsiColour(colour_) : std::string_view();
+  Put(out_, colour);
+  Put(out_, ToUtf8(cp437_text));
+  if (!colour.empty()) Put(out_, kAnsiReset);
+}
+
+void Console::EndLine() {
+  Put(out_, "\n");
+  // Keeps the help text and the lines on standard error in order on a shared terminal.
+  std::fflush(out_);
+}
+
+void Console::SetColour(int colour) {
+  colour_ = colour;
+}
+
+void Console::WriteErrorLine(std::string_view cp437_text) {
+  std::fflush(out_);
+  Put(err_, ToUtf8(cp437_text));
+  Put(err_, "\n");
+  std::fflush(err_);
+}
+
+}  // namespace tesselo::platform

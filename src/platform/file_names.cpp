@@ -1,0 +1,95 @@
+#include "platform/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace tesselo::platform::file_names {
+namespace {
+
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+SplitName Split(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {"", name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+bool IsBadName(const std::string& name) {
+  return name.empty() || name.find('\0') != std::string::npos;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FindOnDisk(const std::string& prefix, const std::string& name) {
+  std::string exact = prefix + name;
+  if (Exists(exact)) return exact;
+  SplitName parts = Split(name);
+  if (parts.base.empty()) return exact;
+
+  std::string dir = prefix + parts.dir;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()),
+                                              ::closedir);
+  if (!listing) return exact;
+  // Several entries may differ from the name only in case; the smallest wins, so the choice
+  // does not depend on the order of the directory.
+  std::string best;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (EqualIgnoringCase(parts.base, entry->d_name) && (best.empty() || entry->d_name < best)) {
+      best = entry->d_name;
+    }
+  }
+  return best.empty() ? exact : dir + best;
+}
+
+FileError FromErrno(int err, const std::string& dir) {
+  switch (err) {
+    case ENOENT:
+      return (dir.empty() || IsDirectory(dir)) ? FileError::kNotFound : FileError::kPathNotFound;
+    case ENOTDIR:
+      return FileError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return FileError::kAccessDenied;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return FileError::kBadName;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileError::kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return FileError::kTooManyFiles;
+    default:
+      return FileError::kIoError;
+  }
+}
+
+}  // namespace tesselo::platform::file_names

@@ -1,0 +1,34 @@
+// Helpers of the host file system: DOS-like name lookup and the mapping of errno values.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace tesselo::platform::file_names {
+
+struct SplitName {
+  std::string dir;   // up to and including the last '/', or empty for the current directory
+  std::string base;  // the rest
+  // The directory to open or stat: "." when the name has no directory part.
+  std::string DirPath() const { return dir.empty() ? std::string(".") : dir; }
+};
+
+SplitName Split(const std::string& name);
+
+// Names the file system cannot take at all.
+bool IsBadName(const std::string& name);
+
+// The path under `prefix` (empty, or a directory ending in '/') that `name` refers to: the exact
+// name when anything exists there, else the one entry of the same directory whose name differs
+// only in ASCII letter case, else the exact name. The directory part is matched exactly.
+std::string FindOnDisk(const std::string& prefix, const std::string& name);
+
+// Whether some entry (of any kind) exists at `path`.
+bool Exists(const std::string& path);
+
+// The file error for a failed call's errno; `dir` is the directory part of the name, which
+// tells a missing file from a missing directory.
+FileError FromErrno(int err, const std::string& dir);
+
+}  // namespace tesselo::platform::file_names

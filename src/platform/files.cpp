@@ -1,0 +1,160 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "platform/file_names.h"
+
+namespace tesselo::platform {
+namespace {
+
+using file_names::FromErrno;
+using file_names::Split;
+
+class FdFile : public FileHandle {
+ public:
+  explicit FdFile(int fd) : fd_(fd) {}
+  ~FdFile() override { ::close(fd_); }
+  FdFile(const FdFile&) = delete;
+  FdFile& operator=(const FdFile&) = delete;
+
+  FileError Read(std::span<uint8_t> into, size_t& got) override {
+    got = 0;
+    while (got < into.size()) {
+      ssize_t n = ::read(fd_, into.data() + got, into.size() - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(errno, "");
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    return FileError::kOk;
+  }
+
+  FileError Size(uint64_t& size) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return FromErrno(errno, "");
+    size = static_cast<uint64_t>(st.st_size);
+    return FileError::kOk;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens `name` under `prefix` (empty for the current directory) with the case rule.
+FileError OpenUnder(const std::string& prefix, const std::string& name,
+                    std::unique_ptr<FileHandle>& out) {
+  std::string path = file_names::FindOnDisk(prefix, name);
+  // Non-blocking, so that a FIFO with that name cannot hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FromErrno(errno, prefix + Split(name).dir);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return FromErrno(err, "");
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return FileError::kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  out = std::make_unique<FdFile>(fd);
+  return FileError::kOk;
+}
+
+bool IsMissing(FileError e) {
+  return e == FileError::kNotFound || e == FileError::kPathNotFound;
+}
+
+}  // namespace
+
+HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
+    : data_dirs_(std::move(data_dirs)) {}
+
+FileError HostFileSystem::OpenForReading(const std::string& name,
+                                         std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  FileError here = OpenUnder("", name, out);
+  if (!IsMissing(here) || name.front() == '/') return here;
+  // The data directories only stand in for files the current directory lacks; whatever goes
+  // wrong there, the answer is the current directory's.
+  for (const auto& dir : data_dirs_) {
+    if (OpenUnder(dir.string() + "/", name, out) == FileError::kOk) return FileError::kOk;
+  }
+  return here;
+}
+
+FileError HostFileSystem::ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  std::unique_ptr<FileHandle> file;
+  if (FileError e = OpenUnder("", name, file); e != FileError::kOk) return e;
+  bytes.clear();
+  uint8_t chunk[8192];
+  for (;;) {
+    size_t got = 0;
+    if (FileError e = file->Read(chunk, got); e != FileError::kOk) return e;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) return FileError::kOk;
+  }
+}
+
+FileError HostFileSystem::CheckWritable(const std::string& name) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  file_names::SplitName parts = Split(name);
+  std::string dir = parts.DirPath();
+
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) {
+    return errno == ENOENT ? FileError::kPathNotFound : FromErrno(errno, dir);
+  }
+  if (!S_ISDIR(st.st_mode)) return FileError::kPathNotFound;
+  if (parts.base.empty()) return FileError::kAccessDenied;  // names the directory itself
+
+  long name_max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (name_max > 0 && parts.base.size() > static_cast<size_t>(name_max)) {
+    return FileError::kBadName;
+  }
+
+  std::string target = file_names::FindOnDisk("", name);
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FileError::kAccessDenied;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return FromErrno(errno, dir);
+    }
+  }
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return FromErrno(errno, dir);
+  }
+  return FileError::kOk;
+}
+
+std::string HostFileSystem::NameOnDisk(const std::string& name) {
+  if (file_names::IsBadName(name)) return name;
+  return file_names::FindOnDisk("", name);
+}
+
+std::vector<std::filesystem::path> DefaultDataDirectories() {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("TESSELO_DATA"); env != nullptr && *env != '\0') {
+    dirs.emplace_back(env);
+  }
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) {
+    std::filesystem::path bin = exe.parent_path();
+    dirs.push_back(bin);
+    dirs.push_back((bin / ".." / "share" / "tesselo").lexically_normal());
+  }
+  return dirs;
+}
+
+}  // namespace tesselo::platform

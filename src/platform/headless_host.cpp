@@ -1,0 +1,131 @@
+#include "platform/headless_host.h"
+
+#include <cmath>
+#include <utility>
+
+namespace tesselo::platform {
+namespace {
+
+// The BIOS keyboard buffer's room; a key typed into a full buffer is lost.
+constexpr size_t kKeyBufferSize = 15;
+
+// The timer chip's clock and the counter's divisor: about 18.2 ticks a second.
+constexpr double kTimerHz = 1193180.0;
+constexpr double kTickDivisor = 65536.0;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::unique_ptr<FileSystem> files,
+                           std::unique_ptr<Console> console)
+    : steps_(std::move(steps)), files_(std::move(files)), console_(std::move(console)) {
+  // The driver must be missing before the program's first reset, which is no poll.
+  if (!steps_.empty() && steps_.front().kind == ScriptStep::Kind::kNoMouse) {
+    mouse_.SetPresent(false);
+    next_ = 1;
+  }
+}
+
+HeadlessHost::HeadlessHost(std::string_view script)
+    : HeadlessHost(ParseScript(script, "script"),
+                   std::make_unique<HostFileSystem>(DefaultDataDirectories()),
+                   std::make_unique<Console>()) {}
+
+void HeadlessHost::AttachVideo(const VideoMemory* video) {
+  video_ = video;
+}
+
+void HeadlessHost::MouseCall(MouseRegisters& regs) {
+  if (regs.ax == 3) {
+    ++polls_;
+    now_ms_ += 1;
+    Advance();
+  }
+  mouse_.Call(regs);
+}
+
+std::string HeadlessHost::PollKey() {
+  ++polls_;
+  now_ms_ += 1;
+  Advance();
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+uint8_t HeadlessHost::ReadTickByte() {
+  double ticks = std::floor(now_ms_ * kTimerHz / kTickDivisor / 1000.0);
+  return static_cast<uint8_t>(static_cast<uint64_t>(ticks) & 0xFF);
+}
+
+double HeadlessHost::NowMilliseconds() {
+  return now_ms_;
+}
+
+void HeadlessHost::Wait(double milliseconds) {
+  if (milliseconds > 0) now_ms_ += milliseconds;
+}
+
+void HeadlessHost::Append(std::string_view script) {
+  std::vector<ScriptStep> more = ParseScript(script, "script");
+  for (const ScriptStep& step : more) {
+    if (step.kind == ScriptStep::Kind::kNoMouse) {
+      throw ScriptError("script:" + std::to_string(step.line) +
+                        ": nomouse is allowed only as the first step: nomouse");
+    }
+  }
+  steps_.insert(steps_.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+}
+
+void HeadlessHost::RunOutputSteps() {
+  while (next_ < steps_.size()) {
+    const ScriptStep& step = steps_[next_];
+    if (step.kind != ScriptStep::Kind::kDump && step.kind != ScriptStep::Kind::kSnap) return;
+    ++next_;
+    // Before the graphics mode there is no picture yet: the screen is black.
+    static const VideoMemory kBlank{};
+    const VideoMemory& video = video_ != nullptr ? *video_ : kBlank;
+    if (step.kind == ScriptStep::Kind::kDump) {
+      WriteScreenDump(video, step.text);
+    } else {
+      WriteScreenPng(video, step.text);
+    }
+  }
+}
+
+void HeadlessHost::Advance() {
+  if (waiting_ > 0) {
+    --waiting_;
+    return;
+  }
+  for (;;) {
+    RunOutputSteps();
+    if (next_ >= steps_.size()) throw ProgramExit{0};
+    const ScriptStep& step = steps_[next_++];
+    switch (step.kind) {
+      case ScriptStep::Kind::kMove:
+        mouse_.MoveTo(step.a, step.b);
+        return;
+      case ScriptStep::Kind::kButton:
+        mouse_.SetButton(step.a, step.b != 0);
+        return;
+      case ScriptStep::Kind::kKey:
+        if (keys_.size() < kKeyBufferSize) keys_.push_back(step.text);
+        return;
+      case ScriptStep::Kind::kWait:
+        // This poll is the first of the wait; a wait of 0 lets the next step have it.
+        if (step.a == 0) continue;
+        waiting_ = step.a - 1;
+        return;
+      case ScriptStep::Kind::kNoMouse:
+        mouse_.SetPresent(false);
+        return;
+      case ScriptStep::Kind::kDump:
+      case ScriptStep::Kind::kSnap:
+        break;  // run by RunOutputSteps
+    }
+  }
+}
+
+}  // namespace tesselo::platform

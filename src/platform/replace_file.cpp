@@ -1,0 +1,85 @@
+// Replacing a file so that a crash or a full disk never leaves half of it behind.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_names.h"
+#include "platform/files.h"
+
+namespace tesselo::platform {
+namespace {
+
+using file_names::FromErrno;
+
+// Room left in the temporary name for the dot, ".tmp" and the six random letters.
+constexpr size_t kTempBaseMax = 200;
+
+mode_t CreationMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+FileError WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno, "");
+    }
+    if (n == 0) return FileError::kDiskFull;
+    done += static_cast<size_t>(n);
+  }
+  return FileError::kOk;
+}
+
+void SyncDirectory(const std::string& dir) {
+  // The file is in place once renamed; a directory that cannot be synced changes nothing.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
+  file_names::SplitName parts = file_names::Split(name);
+  std::string target = file_names::FindOnDisk("", name);
+
+  struct stat old;
+  bool had_old = ::stat(target.c_str(), &old) == 0;
+  mode_t mode = had_old ? (old.st_mode & 07777) : CreationMode();
+
+  std::string temp = parts.dir + "." + parts.base.substr(0, kTempBaseMax) + ".tmpXXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, parts.dir);
+
+  auto fail = [&](FileError e) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return e;
+  };
+  if (had_old && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    // Keeps the owner where allowed (only root may); a failure just leaves it ours. Before
+    // fchmod, since a change of owner clears the set-id bits.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    }
+  }
+  if (::fchmod(fd, mode) != 0) return fail(FromErrno(errno, ""));
+  if (FileError e = WriteAll(fd, bytes); e != FileError::kOk) return fail(e);
+  if (::fsync(fd) != 0 && errno != EINVAL) return fail(FromErrno(errno, ""));
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(FromErrno(errno, ""));
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(FromErrno(errno, parts.dir));
+  SyncDirectory(parts.DirPath());
+  return FileError::kOk;
+}
+
+}  // namespace tesselo::platform

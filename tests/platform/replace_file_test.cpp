@@ -1,0 +1,197 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace tesselo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(std::string_view s) {
+  return {s.begin(), s.end()};
+}
+
+// Root ignores permission bits; for the tests that need them the process acts as nobody.
+class AsUnprivileged {
+ public:
+  AsUnprivileged() : was_root_(geteuid() == 0) {
+    if (was_root_) {
+      EXPECT_EQ(setegid(65534), 0);
+      EXPECT_EQ(seteuid(65534), 0);
+    }
+  }
+  ~AsUnprivileged() {
+    if (was_root_) {
+      EXPECT_EQ(seteuid(0), 0);
+      EXPECT_EQ(setegid(0), 0);
+    }
+  }
+
+ private:
+  bool was_root_;
+};
+
+// Files may grow to `limit` bytes only, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int);
+};
+
+mode_t ModeOf(const std::string& name) {
+  struct stat st {};
+  stat(name.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+class ReplaceFileTest : public ::testing::Test {
+ protected:
+  ReplaceFileTest() {
+    // Searchable for the unprivileged user of the permission tests.
+    fs::permissions(scratch.path(), fs::perms(0755));
+    old_umask_ = umask(022);
+  }
+  ~ReplaceFileTest() override { umask(old_umask_); }
+
+  void ExpectUntouched(const std::string& name, std::string_view old_text) {
+    EXPECT_EQ(scratch.Read(name), Bytes(old_text));
+  }
+
+  testing::ScratchDir scratch;
+  HostFileSystem files{{}};
+  mode_t old_umask_;
+};
+
+TEST_F(ReplaceFileTest, CreatesANewFileWithTheUsualMode) {
+  EXPECT_EQ(files.ReplaceFile("new.tsl", Bytes("tile")), FileError::kOk);
+  EXPECT_EQ(scratch.Read("new.tsl"), Bytes("tile"));
+  EXPECT_EQ(ModeOf("new.tsl"), 0644u);
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"new.tsl"}) << "no temporary file left";
+}
+
+TEST_F(ReplaceFileTest, ReplacesTheFileThatDiffersOnlyInCase) {
+  scratch.Write("Tile.TSL", "old contents, longer than the new");
+  fs::create_directory("sub");
+  scratch.Write("sub/Deep.tsl", "old");
+  EXPECT_EQ(files.ReplaceFile("tile.tsl", Bytes("new")), FileError::kOk);
+  EXPECT_EQ(files.ReplaceFile("sub/DEEP.TSL", Bytes("deep")), FileError::kOk);
+  EXPECT_EQ(scratch.Read("Tile.TSL"), Bytes("new"));
+  EXPECT_EQ(scratch.Read("sub/Deep.tsl"), Bytes("deep"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"Tile.TSL", "sub"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator("sub"), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReplaceFileTest, KeepsThePermissionBits) {
+  scratch.Write("kept.tsl", "old");
+  for (mode_t mode : {0600u, 0640u, 0755u, 0604u}) {
+    SCOPED_TRACE(mode);
+    chmod("kept.tsl", mode);
+    EXPECT_EQ(files.ReplaceFile("kept.tsl", Bytes("new")), FileError::kOk);
+    EXPECT_EQ(ModeOf("kept.tsl"), mode);
+  }
+}
+
+TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+  scratch.Write("tile.tsl", "old");
+  fs::create_directory("ro");
+  scratch.Write("ro/tile.tsl", "old");
+  fs::permissions("ro", fs::perms(0555));
+  fs::create_directory("adir");
+
+  struct Row {
+    std::string name;
+    FileError error;
+  };
+  {
+    AsUnprivileged nobody;
+    for (const Row& row :
+         {Row{"ro/tile.tsl", FileError::kAccessDenied}, Row{"ro/new.tsl", FileError::kAccessDenied},
+          Row{"adir", FileError::kAccessDenied}, Row{"ADIR", FileError::kAccessDenied},
+          Row{"nodir/tile.tsl", FileError::kPathNotFound}, Row{"", FileError::kBadName},
+          Row{std::string(300, 'n'), FileError::kBadName}}) {
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(files.ReplaceFile(row.name, Bytes("new")), row.error);
+    }
+  }
+  ExpectUntouched("ro/tile.tsl", "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_directory("adir"));
+  EXPECT_TRUE(fs::is_empty("adir"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"adir", "ro", "tile.tsl"}));
+}
+
+TEST_F(ReplaceFileTest, ReadOnlyFileIsRefused) {
+  scratch.Write("locked.tsl", "old");
+  chmod("locked.tsl", 0444);
+  fs::permissions(scratch.path(), fs::perms(0777));
+  AsUnprivileged nobody;
+  EXPECT_EQ(files.ReplaceFile("LOCKED.tsl", Bytes("new")), FileError::kAccessDenied);
+  ExpectUntouched("locked.tsl", "old");
+}
+
+TEST_F(ReplaceFileTest, FullDiskKeepsTheOldFile) {
+  scratch.Write("tile.tsl", "old");
+  std::vector<uint8_t> big(4096, 0xAB);
+  {
+    FileSizeLimit limit(100);
+    EXPECT_EQ(files.ReplaceFile("tile.tsl", big), FileError::kDiskFull);
+  }
+  ExpectUntouched("tile.tsl", "old");
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"tile.tsl"});
+}
+
+TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {
+  scratch.Write("tile.tsl", "old");
+  scratch.Write("locked.tsl", "old");
+  chmod("locked.tsl", 0444);
+  fs::create_directory("ro");
+  fs::permissions("ro", fs::perms(0555));
+  fs::create_directory("adir");
+  // Open to everyone, so that only the modes above refuse the unprivileged user.
+  fs::permissions(scratch.path(), fs::perms(0777));
+  chmod("tile.tsl", 0666);
+
+  struct Row {
+    std::string name;
+    FileError error;
+  };
+  {
+    AsUnprivileged nobody;
+    for (const Row& row :
+         {Row{"new.tsl", FileError::kOk}, Row{"TILE.tsl", FileError::kOk},
+          Row{"locked.tsl", FileError::kAccessDenied}, Row{"ro/new.tsl", FileError::kAccessDenied},
+          Row{"adir", FileError::kAccessDenied}, Row{"nodir/new.tsl", FileError::kPathNotFound},
+          Row{"tile.tsl/x", FileError::kPathNotFound}, Row{"", FileError::kBadName}}) {
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(files.CheckWritable(row.name), row.error);
+    }
+  }
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"adir", "locked.tsl", "ro", "tile.tsl"}));
+  ExpectUntouched("tile.tsl", "old");
+}
+
+}  // namespace
+}  // namespace tesselo::platform
