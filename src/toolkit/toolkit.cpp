@@ -1,0 +1,7 @@
+#include "toolkit/toolkit.h"
+
+namespace tesselo::toolkit {
+
+Toolkit::Toolkit(device::Machine& machine) : machine(machine) {}
+
+}  // namespace tesselo::toolkit

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "device/text.h"
+#include "support/harness.h"
+#include "toolkit/boxes.h"
+#include "toolkit_test_support.h"
+
+namespace tesselo::toolkit {
+namespace {
+
+using toolkit_test::CountSteps;
+using toolkit_test::FillPattern;
+using toolkit_test::ScreenDump;
+using toolkit_test::TakeSteps;
+using toolkit_test::UntilScriptEnds;
+
+enum class Box { kNotice, kError };
+
+struct CloseRow {
+  const char* name;
+  Box box;
+  const char* before;  // steps taken before the box opens
+  const char* script;
+  bool closes;
+};
+
+class BoxClosing : public ::testing::TestWithParam<CloseRow> {
+ protected:
+  void SetUp() override {
+    t.EnterGraphicsWithFontAndMouse();
+    FillPattern(t.m);
+  }
+  testing::ScratchDir dir;
+  testing::TestProgram t;
+};
+
+TEST_P(BoxClosing, AfterItsPauseOnLeftPressOrKey) {
+  const CloseRow& row = GetParam();
+  t.Script(row.before);
+  TakeSteps(t.tk, CountSteps(row.before));
+  const std::vector<uint8_t> before = t.Screen();
+  t.Script(std::string("dump shown.dat\n") + row.script);
+  const auto closed = UntilScriptEnds([&] {
+    if (row.box == Box::kNotice) {
+      NotProgrammedNotice(t.tk);
+    } else {
+      ShowErrorBox(t.tk, "File not found", "house.tsl");
+    }
+    return true;
+  });
+  EXPECT_EQ(closed.has_value(), row.closes);
+
+  const ScreenDump shown("shown.dat");
+  EXPECT_EQ(shown.at(79, 77), 60);
+  EXPECT_EQ(shown.at(79, 102), 60);
+  EXPECT_EQ(shown.at(79, 103), 51);
+  EXPECT_EQ(shown.at(241, 77), 51);
+  EXPECT_EQ(shown.at(80, 78), 54);
+  EXPECT_EQ(shown.at(240, 102), 54);
+  EXPECT_EQ(shown.at(78, 77), before[77 * 320 + 78]);
+  EXPECT_EQ(shown.at(241, 104), before[104 * 320 + 241]);
+  if (!row.closes) return;
+  EXPECT_EQ(t.Screen(), before);
+  EXPECT_TRUE(t.host.mouse().visible());
+  EXPECT_EQ(device::PollKey(t.m), "") << "the key that closed the box was used up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BoxClosing,
+    ::testing::Values(
+        CloseRow{"NoticeLeftPress", Box::kNotice, "", "wait 2\ndown left\nwait 2", true},
+        CloseRow{"NoticeKey", Box::kNotice, "", "wait 2\nkey x\nwait 2", true},
+        CloseRow{"NoticeRightClickOnly", Box::kNotice, "", "down right\nup right\nwait 2", false},
+        // The notice has no release wait: a button still held closes it at once.
+        CloseRow{"NoticeHeldButton", Box::kNotice, "down left", "wait 2", true},
+        CloseRow{"ErrorLeftPress", Box::kError, "", "wait 2\ndown left\nwait 2", true},
+        CloseRow{"ErrorKey", Box::kError, "", "key x\nwait 3", true},
+        CloseRow{"ErrorHeldButtonStaysOpen", Box::kError, "down left", "wait 6", false},
+        CloseRow{"ErrorReleaseThenPress", Box::kError, "down left",
+                 "wait 2\nup left\nwait 2\ndown left\nwait 2", true},
+        CloseRow{"ErrorReleaseOnly", Box::kError, "down left", "wait 2\nup left\nwait 3", false},
+        CloseRow{"ErrorKeyWhileHeld", Box::kError, "down left", "wait 1\nkey x\nwait 2", true}),
+    [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+struct ErrorTextRow {
+  int length;
+  int left;
+  int right;  // the last ink column
+};
+
+void PrintTo(const ErrorTextRow& row, std::ostream* os) {
+  *os << row.length << " characters";
+}
+
+class ErrorBoxText : public ::testing::TestWithParam<ErrorTextRow> {};
+
+TEST_P(ErrorBoxText, LongTextsAreCutToStayInTheBox) {
+  const ErrorTextRow row = GetParam();
+  testing::TestProgram t("wait 1");
+  t.EnterGraphicsWithFontAndMouse();
+  toolkit_test::SetSolidGlyph(t.tk, 'M');
+  toolkit_test::SetGlyph(t.tk, '~', {});  // so a cut shows as an empty last cell
+  UntilScriptEnds([&] {
+    ShowErrorBox(t.tk, std::string(row.length, 'M'), "MMM");
+    return true;
+  });
+  for (int y = 83; y <= 90; ++y) {
+    ASSERT_EQ(t.Pixel(row.left - 1, y), 54) << y;
+    ASSERT_EQ(t.Pixel(row.left, y), 30 - (y - 83)) << y;
+    ASSERT_EQ(t.Pixel(row.right, y), 30 - (y - 83)) << y;
+    ASSERT_EQ(t.Pixel(row.right + 1, y), 54) << y;
+  }
+  // The name on the second line, centred the same way.
+  EXPECT_EQ(t.Pixel(150, 91), 54);
+  EXPECT_EQ(t.Pixel(151, 91), 30);
+  EXPECT_EQ(t.Pixel(168, 98), 23);
+  EXPECT_EQ(t.Pixel(169, 98), 54);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ErrorBoxText,
+                         ::testing::Values(ErrorTextRow{10, 130, 189}, ErrorTextRow{26, 82, 237},
+                                           ErrorTextRow{27, 82, 231}, ErrorTextRow{60, 82, 231}));
+
+TEST(NotProgrammedNotice, ShowsItsTwoLinesInTitleShading) {
+  testing::TestProgram t("wait 1");
+  t.EnterGraphicsWithFontAndMouse();
+  for (int code = 32; code <= 126; ++code) toolkit_test::SetSolidGlyph(t.tk, code);
+  UntilScriptEnds([&] {
+    NotProgrammedNotice(t.tk);
+    return true;
+  });
+  // "Sorry, this feature is not": 26 characters; "currently programmed. :(": 24.
+  EXPECT_EQ(t.Pixel(81, 83), 54);
+  EXPECT_EQ(t.Pixel(82, 83), 30);
+  EXPECT_EQ(t.Pixel(237, 90), 23);
+  EXPECT_EQ(t.Pixel(87, 91), 54);
+  EXPECT_EQ(t.Pixel(88, 91), 30);
+  EXPECT_EQ(t.Pixel(231, 98), 23);
+  EXPECT_EQ(t.Pixel(232, 98), 54);
+}
+
+}  // namespace
+}  // namespace tesselo::toolkit
