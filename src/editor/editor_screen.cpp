@@ -1,0 +1,141 @@
+// The editor screen: panels, grid, palette, tool buttons, colour boxes and the undo snapshot.
+#include <string>
+
+#include "device/blocks.h"
+#include "device/screen.h"
+#include "editor/editor.h"
+#include "editor/layout.h"
+#include "editor/tile_file.h"
+#include "toolkit/boxes.h"
+#include "toolkit/mouse.h"
+
+namespace tesselo::editor {
+namespace {
+
+constexpr int16_t kGridLineColour = 21;
+constexpr int16_t kOutlineColour = 26;
+constexpr int16_t kFrameDark = 24;
+constexpr int16_t kFrameLight = 29;
+
+void DrawPanels(toolkit::Toolkit& tk) {
+  toolkit::DrawPanel(tk, 261, 21, 48, 168);  // palette
+  toolkit::DrawPanel(tk, 211, 169, 50, 20);  // colour boxes
+  toolkit::DrawPanel(tk, 124, 21, 29, 29);   // Preview
+  toolkit::DrawPanel(tk, 124, 55, 29, 29);   // overlay box
+  toolkit::DrawPanel(tk, 124, 89, 29, 29);   // reference box
+  toolkit::DrawPanel(tk, 9, 21, 110, 110);   // grid
+}
+
+void DrawPalette(device::Machine& m) {
+  for (int16_t row = 1; row <= 32; ++row) {
+    for (int16_t column = 1; column <= 8; ++column) {
+      device::FillBoxStep(m, static_cast<int16_t>(261 + 5 * column),
+                          static_cast<int16_t>(21 + 5 * row), 3, 3,
+                          static_cast<int16_t>(8 * (row - 1) + (column - 1)));
+    }
+  }
+}
+
+void DrawToolButtons(Editor& ed) {
+  device::Machine& m = ed.tk.machine;
+  for (int p = 0; p < 5; ++p) {
+    device::PutBlock(m, static_cast<int16_t>(10 + 20 * p), 169, ed.ButtonPictures[p]);
+  }
+  // The paint cell is the chosen tool whenever the editor opens.
+  device::DrawLine(m, 10, 169, 18, 169, kFrameDark);
+  device::DrawLine(m, 10, 169, 10, 177, kFrameDark);
+  device::DrawLine(m, 19, 169, 19, 178, kFrameLight);
+  device::DrawLine(m, 10, 178, 19, 178, kFrameLight);
+}
+
+}  // namespace
+
+void OpenTileEditor(Editor& ed) {
+  toolkit::Toolkit& tk = ed.tk;
+  DrawEditorBackground(ed);
+  ed.ToolMode = 2;
+  toolkit::HideMouse(tk);
+  DrawPanels(tk);
+  DrawGrid(ed);
+  DrawPalette(tk.machine);
+  DrawToolButtons(ed);
+  toolkit::ShowMouse(tk);
+  ed.EditorActive = 1;
+
+  toolkit::HideMouse(tk);
+  if (!ed.TileName.empty()) {
+    LoadTile(ed, ed.TileName);
+  } else {
+    std::string start_tile = "soon";
+    LoadTile(ed, start_tile);
+  }
+  toolkit::ShowMouse(tk);
+  TakeUndoSnapshot(ed);
+
+  // The panel above cleared the colour boxes; show the colours the buttons still hold.
+  toolkit::HideMouse(tk);
+  ShowColours(ed);
+  toolkit::ShowMouse(tk);
+}
+
+void DrawEditorBackground(Editor& ed) {
+  toolkit::HideMouse(ed.tk);
+  for (int16_t row = 1; row <= 9; ++row) {
+    for (int16_t column = 0; column <= 15; ++column) {
+      device::PutBlock(ed.tk.machine, static_cast<int16_t>(20 * column),
+                       static_cast<int16_t>(20 * row), ed.BackgroundPicture);
+    }
+  }
+  toolkit::ShowMouse(ed.tk);
+}
+
+void DrawGrid(Editor& ed) {
+  device::Machine& m = ed.tk.machine;
+  for (int16_t i = 1; i <= kGridCells; ++i) {
+    for (int16_t j = 1; j <= kGridCells; ++j) {
+      const int16_t x = static_cast<int16_t>(5 * i + 9);
+      const int16_t y = static_cast<int16_t>(5 * j + 21);
+      device::DrawLine(m, x, y, static_cast<int16_t>(x + 4), y, kGridLineColour);
+      device::DrawLine(m, x, y, x, static_cast<int16_t>(y + 4), kGridLineColour);
+    }
+  }
+  device::DrawLine(m, 114, 26, 114, 126, kGridLineColour);
+  device::DrawLine(m, 14, 126, 114, 126, kGridLineColour);
+  // The outline lies on grid lines, so the lines above wipe an outline of another size.
+  device::DrawBox(m, 14, 26, static_cast<int16_t>(14 + 5 * ed.TileWidth),
+                  static_cast<int16_t>(26 + 5 * ed.TileHeight), kOutlineColour);
+}
+
+void RedrawGrid(Editor& ed) {
+  device::Machine& m = ed.tk.machine;
+  toolkit::HideMouse(ed.tk);
+  for (int16_t i = 1; i <= kGridCells; ++i) {
+    for (int16_t j = 1; j <= kGridCells; ++j) {
+      const int16_t colour =
+          device::GetPixel(m, static_cast<int16_t>(128 + i), static_cast<int16_t>(25 + j));
+      device::FillBoxStep(m, static_cast<int16_t>(5 * i + 10), static_cast<int16_t>(5 * j + 22), 3,
+                          3, colour);
+    }
+  }
+  toolkit::ShowMouse(ed.tk);
+}
+
+void ShowColours(Editor& ed) {
+  device::FillBoxStep(ed.tk.machine, 216, 174, 19, 10, ed.LeftColour);
+  device::FillBoxStep(ed.tk.machine, 237, 174, 19, 10, ed.RightColour);
+}
+
+void TakeUndoSnapshot(Editor& ed) {
+  device::GetBlock(ed.tk.machine, kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom,
+                   ed.UndoBlock);
+}
+
+void UndoTile(Editor& ed) {
+  if (ed.EditorActive != 1) return;
+  toolkit::HideMouse(ed.tk);
+  device::PutBlock(ed.tk.machine, kPreviewLeft, kPreviewTop, ed.UndoBlock);
+  RedrawGrid(ed);
+  toolkit::ShowMouse(ed.tk);
+}
+
+}  // namespace tesselo::editor

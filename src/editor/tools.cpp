@@ -1,0 +1,100 @@
+#include "editor/tools.h"
+
+#include <array>
+
+#include "device/screen.h"
+#include "editor/tools_internal.h"
+#include "toolkit/boxes.h"
+#include "toolkit/mouse.h"
+
+namespace tesselo::editor {
+namespace {
+
+using tools::ToolEnd;
+
+constexpr int16_t kRaisedLight = 29;
+constexpr int16_t kRaisedDark = 24;
+
+ToolEnd PaintMode(Editor& ed) {
+  ed.ToolMode = 2;
+  ed.ToolCell = 1;
+  return ToolEnd::kHighlight;
+}
+
+ToolEnd PickMode(Editor& ed) {
+  ed.ToolMode = 1;
+  ed.ToolCell = 2;
+  return ToolEnd::kHighlight;
+}
+
+ToolEnd FillMode(Editor& ed) {
+  ed.ToolMode = 3;
+  ed.ToolCell = 5;
+  return ToolEnd::kHighlight;
+}
+
+ToolEnd MaskCell(Editor& ed) {
+  SaveMask(ed);
+  return ToolEnd::kEnded;
+}
+
+ToolEnd Nothing(Editor&) {
+  return ToolEnd::kHighlight;
+}
+
+using Tool = ToolEnd (*)(Editor&);
+
+// [row - 1][column - 1], as the cells sit on the button pictures.
+constexpr std::array<std::array<Tool, 10>, 2> kTools = {{
+    {PaintMode, PickMode, tools::ScrollLeft, tools::ScrollRight, tools::ColoursUp,
+     tools::ColoursDown, tools::Wider, tools::Narrower, tools::ViewTiled, tools::OverlayTile},
+    {FillMode, MaskCell, tools::ScrollUp, tools::ScrollDown, Nothing, Nothing, tools::Taller,
+     tools::Shorter, tools::ViewTile, Nothing},
+}};
+
+// A raised cell is light at top and left; a sunken one is the same frame with the colours
+// swapped.
+void DrawCellFrame(Editor& ed, int x, int y, bool sunken) {
+  device::Machine& m = ed.tk.machine;
+  const int16_t top_left = sunken ? kRaisedDark : kRaisedLight;
+  const int16_t bottom_right = sunken ? kRaisedLight : kRaisedDark;
+  device::DrawLine(m, x, y, x + 8, y, top_left);
+  device::DrawLine(m, x, y, x, y + 8, top_left);
+  device::DrawLine(m, x + 9, y, x + 9, y + 9, bottom_right);
+  device::DrawLine(m, x, y + 9, x + 9, y + 9, bottom_right);
+}
+
+// Only the paint, pick and fill cells record themselves as a chosen mode.
+void DrawModeHighlight(Editor& ed) {
+  const bool mode_cell = ed.ToolCell == 1 || ed.ToolCell == 2 || ed.ToolCell == 5;
+  if (!mode_cell || ed.ToolCell == ed.PreviousToolCell) return;
+  toolkit::HideMouse(ed.tk);
+  for (int column = 1; column <= 4; ++column) {
+    for (int row = 1; row <= 2; ++row) DrawCellFrame(ed, 10 * column, 159 + 10 * row, false);
+  }
+  DrawCellFrame(ed, ed.HitCellX, ed.HitCellY, true);
+  toolkit::ShowMouse(ed.tk);
+}
+
+}  // namespace
+
+namespace tools {
+
+void HoldPause(Editor& ed, float milliseconds) {
+  if (toolkit::ReadMouse(ed.tk).left != 0) toolkit::Pause(ed.tk, milliseconds);
+}
+
+}  // namespace tools
+
+void RunTool(Editor& ed) {
+  ed.PreviousToolCell = ed.ToolCell;
+  TakeUndoSnapshot(ed);
+  const int row = (ed.HitCellY - 159) / 10;
+  const int column = ed.HitCellX / 10;
+  // EditorLeftClick only hands over cells of the row; anything else is no cell at all.
+  if (row < 1 || row > 2 || column < 1 || column > 10) return;
+  if (kTools[row - 1][column - 1](ed) == ToolEnd::kEnded) return;
+  DrawModeHighlight(ed);
+}
+
+}  // namespace tesselo::editor

@@ -1,0 +1,33 @@
+// SaveMask: the tile's mask (255 where the tile is 0, 0 elsewhere) saved as a tile file. The
+// mask is drawn into the Preview only for SaveTile to take; the Preview is put back after.
+#include <string>
+
+#include "device/blocks.h"
+#include "editor/tile_file.h"
+#include "editor/tools.h"
+#include "editor/tools_internal.h"
+#include "toolkit/boxes.h"
+#include "toolkit/mouse.h"
+
+namespace tesselo::editor {
+
+void SaveMask(Editor& ed) {
+  device::Machine& m = ed.tk.machine;
+  toolkit::Toolkit& tk = ed.tk;
+  toolkit::DrawPromptBox(tk, "Mask Name ");
+  std::string name = toolkit::EnterText(tk, 132, 96, 8);
+  toolkit::HideMouse(tk);
+  device::PutBlock(m, 120, 80, tk.SaveUnderBuffer);
+
+  device::GetBlock(m, 129, 26, 148, 45, ed.SpareBlock);
+  for (int y = 1; y <= ed.TileHeight; ++y) {
+    for (int x = 1; x <= ed.TileWidth; ++x) {
+      tools::SetTilePixel(ed, x, y, tools::GetTilePixel(ed, x, y) == 0 ? 255 : 0);
+    }
+  }
+  SaveTile(ed, name);
+  device::PutBlock(m, 129, 26, ed.SpareBlock);
+  toolkit::ShowMouse(tk);
+}
+
+}  // namespace tesselo::editor
