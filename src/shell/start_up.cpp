@@ -1,0 +1,61 @@
+#include "device/screen.h"
+#include "device/text.h"
+#include "editor/editor.h"
+#include "progger/progger.h"
+#include "shell/command_line.h"
+#include "shell/program.h"
+#include "toolkit/boxes.h"
+#include "toolkit/font.h"
+#include "toolkit/mouse.h"
+
+namespace tesselo::shell {
+
+void InitTables(Program& p) {
+  toolkit::MenuState& menu = p.toolkit.menu;
+  menu.FileItems = {"New",     "Load...",    "Save",     "Save As...", "Close",
+                    "Info...", "Options...", "Print...", "Exit"};
+  menu.EditItems = {"Undo", "Cut", "Copy", "Paste"};
+  menu.ProgramItems = {"Tile Editor", "Progger", "Font Wizard"};
+  p.toolkit.MouseRoutine = std::string(57, ' ');
+  editor::Editor& ed = p.editor;
+  ed.ToolMode = 2;
+  ed.TileWidth = 16;
+  ed.TileHeight = 16;
+  ed.TileName = "soon";
+}
+
+void StartUp(Program& p) {
+  device::Machine& m = p.machine;
+  toolkit::Toolkit& tk = p.toolkit;
+
+  device::ClearScreen(m);
+  device::EnterGraphicsMode(m);
+  InitTables(p);
+  toolkit::LoadFont(tk);
+  LoadPalette(p);
+  LoadInterfacePictures(p);
+  DrawMenuBar(p);
+  toolkit::InitMouse(tk);
+  toolkit::ShowMouse(tk);
+  toolkit::SetMouseRange(tk, 0, 0, 640, 200);
+
+  if (TrimBlanks(device::CommandTail(m)).empty()) toolkit::ShowWelcome(tk);
+
+  // Independent tests on purpose: "/tileed" also starts with "/t", and the later test wins.
+  const std::string tail = device::CommandTail(m);
+  const std::string form = SwitchForm(tail);
+  if (form.starts_with("/t")) {
+    p.StartMode = -1;
+    p.editor.TileName = TailFrom(tail, 4);
+  }
+  if (form.starts_with("/tileed")) {
+    p.StartMode = -1;
+    p.editor.TileName = TailFrom(tail, 9);
+  }
+  if (form.starts_with("/progger")) p.StartMode = 2;
+
+  if (p.StartMode == -1) editor::OpenTileEditor(p.editor);
+  if (p.StartMode == 2) progger::RunProgger(tk, ProggerTileFile(p));
+}
+
+}  // namespace tesselo::shell

@@ -1,0 +1,174 @@
+// Start-up: tables and defaults, the welcome box, and the switches that open a tool.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/program.h"
+#include "shell/shell_test_support.h"
+
+namespace tesselo {
+namespace {
+
+TEST(InitTables, FillsTheMenusAndTheEditorDefaults) {
+  testing::TestProgram t;
+  t.ed.TileName = "other";
+  t.ed.ToolMode = 3;
+  t.ed.TileWidth = t.ed.TileHeight = 5;
+  shell::InitTables(t.program);
+  const toolkit::MenuState& menu = t.tk.menu;
+  EXPECT_EQ(menu.FileItems,
+            (std::vector<std::string>{"New", "Load...", "Save", "Save As...", "Close", "Info...",
+                                      "Options...", "Print...", "Exit"}));
+  EXPECT_EQ(menu.EditItems, (std::vector<std::string>{"Undo", "Cut", "Copy", "Paste"}));
+  EXPECT_EQ(menu.ProgramItems, (std::vector<std::string>{"Tile Editor", "Progger", "Font Wizard"}));
+  EXPECT_EQ(t.tk.MouseRoutine, std::string(57, ' '));
+  EXPECT_EQ(t.ed.ToolMode, 2);
+  EXPECT_EQ(t.ed.TileWidth, 16);
+  EXPECT_EQ(t.ed.TileHeight, 16);
+  EXPECT_EQ(t.ed.TileName, "soon");
+}
+
+struct WelcomeCase {
+  const char* command_line;
+  bool welcome;
+};
+
+void PrintTo(const WelcomeCase& c, std::ostream* os) {
+  *os << "\"" << c.command_line << "\"";
+}
+
+class WelcomeBox : public ::testing::TestWithParam<WelcomeCase> {};
+
+TEST_P(WelcomeBox, ShowsOnlyForAnEmptyCommandLine) {
+  testing::ScratchDir dir;
+  // The script ends while the program waits: in the welcome box, or in the main loop.
+  testing::ProgramRun run = testing::RunProgram(GetParam().command_line, "");
+  ASSERT_EQ(run.status, 0);
+  const testing::TestProgram& t = *run.test;
+  const auto& background = t.ed.BackgroundPicture;
+  for (const auto& [x, y] : {std::pair{45, 165}, std::pair{275, 100}}) {
+    SCOPED_TRACE(::testing::Message() << "pixel (" << x << ", " << y << ")");
+    if (GetParam().welcome) {
+      EXPECT_EQ(t.Pixel(x, y), 54);
+    } else {
+      EXPECT_EQ(t.Pixel(x, y), background[4 + (y % 20) * 20 + x % 20]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, WelcomeBox,
+                         ::testing::Values(WelcomeCase{"", true}, WelcomeCase{"   ", true},
+                                           WelcomeCase{"x", false}, WelcomeCase{"/?x", false}));
+
+TEST(WelcomeBox, AKeyClosesItAndRestoresTheStartScreen) {
+  testing::ScratchDir dir;
+  testing::ProgramRun closed = testing::RunProgram("", "key Esc\nwait 3");
+  testing::ProgramRun plain = testing::RunProgram("x", "");
+  EXPECT_EQ(closed.test->Screen(), plain.test->Screen());
+}
+
+// A tile the test puts on disk for a switch to load.
+struct TileOnDisk {
+  const char* file;
+  int width;
+  int height;
+  uint8_t colour;
+};
+
+enum class Loaded { kNone, kWritten, kSoon, kBlank };
+
+struct SwitchCase {
+  const char* command_line;
+  std::optional<TileOnDisk> tile;
+  int16_t start_mode;
+  Loaded loaded;
+  bool progger;
+};
+
+std::ostream& operator<<(std::ostream& os, const SwitchCase& c) {
+  return os << "\"" << c.command_line << "\"";
+}
+
+class Switches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switches, OpenTheToolTheyName) {
+  const SwitchCase& c = GetParam();
+  testing::ScratchDir dir;
+  if (c.tile)
+    dir.Write(c.tile->file,
+              shelltest::TileFileBytes(c.tile->width, c.tile->height, c.tile->colour));
+  // Types a .bas name for a Progger, or closes the error box of a missing tile.
+  testing::ProgramRun run = testing::RunProgram(c.command_line, "type pg\nkey Enter\nwait 3");
+  ASSERT_EQ(run.status, 0);
+  const testing::TestProgram& t = *run.test;
+
+  EXPECT_EQ(t.program.StartMode, c.start_mode);
+  EXPECT_EQ(dir.Exists("pg.bas"), c.progger);
+  EXPECT_EQ(t.ed.EditorActive, c.loaded == Loaded::kNone ? 0 : 1);
+  switch (c.loaded) {
+    case Loaded::kNone:
+      break;
+    case Loaded::kWritten:
+      EXPECT_EQ(t.ed.TileWidth, c.tile->width);
+      EXPECT_EQ(t.ed.TileHeight, c.tile->height);
+      EXPECT_EQ(t.Pixel(129, 26), c.tile->colour);
+      EXPECT_EQ(t.Pixel(128 + c.tile->width, 25 + c.tile->height), c.tile->colour);
+      // The tile ends at its width.
+      if (c.tile->width < 20) {
+        EXPECT_EQ(t.Pixel(129 + c.tile->width, 26), 0);
+      }
+      break;
+    case Loaded::kSoon: {
+      const std::vector<uint8_t> soon = testing::ReadFileBytes(testing::BuildDir() / "soon.tsl");
+      EXPECT_EQ(t.ed.TileWidth, soon[7] / 8);
+      EXPECT_EQ(t.ed.TileHeight, soon[9]);
+      EXPECT_EQ(t.Pixel(129, 26), soon[11]);
+      break;
+    }
+    case Loaded::kBlank:
+      EXPECT_EQ(t.ed.TileWidth, 16);
+      EXPECT_EQ(t.ed.TileHeight, 16);
+      for (int y = 26; y <= 45; ++y) {
+        for (int x = 129; x <= 148; ++x) ASSERT_EQ(t.Pixel(x, y), 0) << x << ", " << y;
+      }
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Switches,
+    ::testing::Values(
+        SwitchCase{"/t FOO", TileOnDisk{"foo.tsl", 5, 7, 100}, -1, Loaded::kWritten, false},
+        SwitchCase{"/T   foo  ", TileOnDisk{"FOO.TSL", 3, 9, 101}, -1, Loaded::kWritten, false},
+        SwitchCase{"/tileed foo.tsl", TileOnDisk{"foo.tsl", 6, 3, 120}, -1, Loaded::kWritten,
+                   false},
+        SwitchCase{"/TileEd Foo.bmp", TileOnDisk{"Foo.tsl", 20, 20, 7}, -1, Loaded::kWritten,
+                   false},
+        // Both tests match; the later one takes the name from the 9th character.
+        SwitchCase{"/tileedxoo", TileOnDisk{"oo.tsl", 2, 2, 9}, -1, Loaded::kWritten, false},
+        SwitchCase{"/tabc", TileOnDisk{"bc.tsl", 4, 4, 33}, -1, Loaded::kWritten, false},
+        SwitchCase{"/t", std::nullopt, -1, Loaded::kSoon, false},
+        SwitchCase{"/tools", std::nullopt, -1, Loaded::kBlank, false},
+        SwitchCase{"/progger", std::nullopt, 2, Loaded::kNone, true},
+        SwitchCase{"/PROGGER", std::nullopt, 2, Loaded::kNone, true},
+        SwitchCase{"  /Proggerxyz  ", std::nullopt, 2, Loaded::kNone, true},
+        SwitchCase{"/prog", std::nullopt, 0, Loaded::kNone, false},
+        SwitchCase{"hello /t x", std::nullopt, 0, Loaded::kNone, false},
+        SwitchCase{"/? x", std::nullopt, 0, Loaded::kNone, false}));
+
+TEST(Switches, TheProggerStartedByTheSwitchNamesThePlaceholderTile) {
+  testing::ScratchDir dir;
+  testing::ProgramRun run = testing::RunProgram("/progger", "type pg\nkey Enter\nwait 1");
+  ASSERT_TRUE(dir.Exists("pg.bas"));
+  const std::vector<uint8_t> bytes = dir.Read("pg.bas");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("BLOAD \"mytile.tsl\", VARPTR(Array(0))"), std::string::npos) << text;
+  // The Progger put back what it covered: the start screen.
+  testing::ProgramRun plain = testing::RunProgram("x", "");
+  EXPECT_EQ(run.test->Screen(), plain.test->Screen());
+}
+
+}  // namespace
+}  // namespace tesselo
