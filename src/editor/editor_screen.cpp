@@ -54,6 +54,9 @@ void OpenTileEditor(Editor& ed) {
   toolkit::Toolkit& tk = ed.tk;
   DrawEditorBackground(ed);
   ed.ToolMode = 2;
+  // The frame is drawn on the paint cell below; the tool row must know that, or a press on the
+  // cell that was chosen before would not move the frame to it.
+  ed.ToolCell = 1;
   toolkit::HideMouse(tk);
   DrawPanels(tk);
   DrawGrid(ed);

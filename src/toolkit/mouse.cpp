@@ -82,17 +82,20 @@ void MouseCall(Toolkit& tk, int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) 
 int16_t ResetMouse(Toolkit& tk) {
   int16_t ax = kReset, bx = 0, cx = 0, dx = 0;
   MouseCall(tk, ax, bx, cx, dx);
+  tk.PointerHideDepth = 1;
   return ax;
 }
 
 void ShowMouse(Toolkit& tk) {
   int16_t ax = kShow, bx = 0, cx = 0, dx = 0;
   MouseCall(tk, ax, bx, cx, dx);
+  if (tk.PointerHideDepth > 0) --tk.PointerHideDepth;
 }
 
 void HideMouse(Toolkit& tk) {
   int16_t ax = kHide, bx = 0, cx = 0, dx = 0;
   MouseCall(tk, ax, bx, cx, dx);
+  ++tk.PointerHideDepth;
 }
 
 MouseState ReadMouse(Toolkit& tk) {

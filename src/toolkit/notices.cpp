@@ -51,6 +51,10 @@ void NotProgrammedNotice(Toolkit& tk) {
 }
 
 void ShowErrorBox(Toolkit& tk, std::string_view message, std::string_view name) {
+  // The failure may come while the caller has the pointer hidden (a tile loaded at start-up, a
+  // mask being saved); the user still needs it to answer the box.
+  const int hidden = tk.PointerHideDepth;
+  for (int i = 0; i < hidden; ++i) ShowMouse(tk);
   OpenNoticeBox(tk, FitNotice(message), FitNotice(name));
   // The press that led here must not close the box unseen.
   bool key_typed = false;
@@ -59,6 +63,7 @@ void ShowErrorBox(Toolkit& tk, std::string_view message, std::string_view name) 
   }
   if (!key_typed) WaitForLeftPressOrKey(tk);
   CloseNoticeBox(tk);
+  for (int i = 0; i < hidden; ++i) HideMouse(tk);
 }
 
 }  // namespace tesselo::toolkit

@@ -44,6 +44,10 @@ class Toolkit {
   FontTable Font{};
   MenuState menu;
 
+  // How many hides the pointer is behind its visible level, as the driver counts them; lets a
+  // box that waits for a click show the pointer even when its caller had hidden it.
+  int PointerHideDepth = 1;
+
   // Pause: calibrated once; afterwards waits on the host's clock.
   int32_t LoopsPerTick = 0;
 

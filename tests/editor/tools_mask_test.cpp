@@ -28,6 +28,7 @@ class SaveMaskTest : public ToolsTest {
 
 TEST_F(SaveMaskTest, WritesTheMaskAndLeavesTheScreenAsItWas) {
   const std::vector<uint8_t> screen = t.Screen();
+  const int16_t cell = ed.ToolCell;
   Press(2, 2, "type m\nkey Enter");
   EXPECT_EQ(t.Screen(), screen);
 
@@ -42,7 +43,7 @@ TEST_F(SaveMaskTest, WritesTheMaskAndLeavesTheScreenAsItWas) {
           << "pixel (" << x << ", " << y << ")";
     }
   }
-  EXPECT_EQ(ed.ToolCell, 0);
+  EXPECT_EQ(ed.ToolCell, cell) << "the mask cell does not record itself";
 }
 
 TEST_F(SaveMaskTest, AMaskThatCannotBeSavedStillGivesBackThePreview) {

@@ -81,6 +81,18 @@ TEST_F(ToolsTest, FramesAreRedrawnOnlyWhenTheChosenModeCellChanges) {
   EXPECT_EQ(ed.ToolMode, 1);
 }
 
+// Opening the editor again puts the frame back on the paint cell; choosing the cell that was
+// chosen before must then move the frame to it.
+TEST_F(ToolsTest, ReopeningTheEditorLetsThePreviousModeCellBeMarkedAgain) {
+  Press(2, 1);  // pick
+  OpenTileEditor(ed);
+  ASSERT_TRUE(HasFrame(t, 10, 169, true));
+  Press(2, 1);  // pick again
+  EXPECT_EQ(ed.ToolMode, 1);
+  EXPECT_TRUE(HasFrame(t, 20, 169, true));
+  EXPECT_TRUE(HasFrame(t, 10, 169, false));
+}
+
 TEST_F(ToolsTest, CellsThatDoNothingStillTakeTheUndoSnapshot) {
   for (int column : {5, 6, 10}) {
     SCOPED_TRACE("row 2, column " + std::to_string(column));

@@ -3,9 +3,12 @@
 #include <ostream>
 #include <string>
 
+#include "device/screen.h"
 #include "device/text.h"
 #include "support/harness.h"
 #include "toolkit/boxes.h"
+#include "toolkit/font.h"
+#include "toolkit/mouse.h"
 #include "toolkit_test_support.h"
 
 namespace tesselo::toolkit {
@@ -84,6 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRow{"ErrorReleaseOnly", Box::kError, "down left", "wait 2\nup left\nwait 3", false},
         CloseRow{"ErrorKeyWhileHeld", Box::kError, "down left", "wait 1\nkey x\nwait 2", true}),
     [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+// A box raised while the caller has the pointer hidden still shows it while it waits, and leaves
+// it hidden again for the caller.
+TEST(ErrorBox, ShowsAPointerItsCallerHadHidden) {
+  testing::ScratchDir dir;
+  toolkit_test::RecordedProgram p("key x\nwait 2");
+  device::EnterGraphicsMode(p.m);
+  LoadFont(p.tk);
+  InitMouse(p.tk);
+  ShowMouse(p.tk);
+  HideMouse(p.tk);
+  HideMouse(p.tk);
+  int hidden_reads = 0;
+  p.host.answer = [&](platform::MouseRegisters& regs) {
+    if (regs.ax == 3 && !p.host.mouse().visible()) ++hidden_reads;
+    p.host.platform::HeadlessHost::MouseCall(regs);
+  };
+  const auto closed = UntilScriptEnds([&] {
+    ShowErrorBox(p.tk, "File not found", "house.tsl");
+    return true;
+  });
+  EXPECT_TRUE(closed.has_value());
+  EXPECT_GT(p.host.Count(3), 0);
+  EXPECT_EQ(hidden_reads, 0) << "the box waited with the pointer hidden";
+  EXPECT_EQ(p.host.mouse().show_count(), -2) << "the caller's hides are restored";
+}
 
 struct ErrorTextRow {
   int length;
