@@ -10,7 +10,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev 
                   libbenchmark-dev
 TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev
 
-.PHONY: all build run test test-fast asan deps test-deps data screenshots bench fuzz clean
+.PHONY: all build run test test-fast asan deps test-deps data docs bench clean
 
 all: build
 
@@ -49,6 +49,10 @@ test-fast: build
 # Regenerates the shipped files in data/ from their readable sources in data/src.
 data: build
 	cmake --build $(BUILD) --target data
+
+# The README's pictures, made by the headless scripts in docs/scripts.
+docs: build
+	bash scripts/make-docs.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
