@@ -1,7 +1,5 @@
 #include "platform/key_text.h"
 
-#include <array>
-#include <cstdint>
 #include <unordered_map>
 
 #include "platform/console.h"

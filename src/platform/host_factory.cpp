@@ -1,0 +1,63 @@
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless_host.h"
+#include "platform/host.h"
+#include "platform/sdl_host.h"
+
+namespace tesselo::platform {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string ReadScript(const std::string& path) {
+  const std::string what = "cannot read the script " + path + " (TESSELO_SCRIPT)";
+  std::error_code error;
+  // A directory opens as a stream on Linux and reads as nothing.
+  if (std::filesystem::is_directory(path, error)) {
+    throw std::runtime_error(what + ": it is a directory");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(what + ": " + std::strerror(errno));
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw std::runtime_error(what);
+  return text;
+}
+
+std::unique_ptr<Host> CreateHeadlessHost() {
+  const char* script = std::getenv("TESSELO_SCRIPT");
+  if (script == nullptr || *script == '\0') {
+    throw std::runtime_error("TESSELO_HOST=headless needs TESSELO_SCRIPT=FILE, the script to run");
+  }
+  const std::string path = script;
+  std::vector<ScriptStep> steps = ParseScript(ReadScript(path), path);
+  return std::make_unique<HeadlessHost>(std::move(steps),
+                                        std::make_unique<HostFileSystem>(DefaultDataDirectories()),
+                                        std::make_unique<Console>());
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateHostFromEnvironment() {
+  const char* setting = std::getenv("TESSELO_HOST");
+  const std::string kind = Lower(setting != nullptr ? setting : "");
+  if (kind.empty() || kind == "window" || kind == "sdl") return std::make_unique<SdlHost>();
+  if (kind == "headless") return CreateHeadlessHost();
+  throw std::runtime_error("TESSELO_HOST=" + std::string(setting) +
+                           " is not known: use window (or sdl, the default) or headless");
+}
+
+}  // namespace tesselo::platform

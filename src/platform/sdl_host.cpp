@@ -1,0 +1,519 @@
+#include "platform/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/headless_host.h"
+#include "platform/key_text.h"
+#include "platform/pointer_sprite.h"
+
+namespace tesselo::platform {
+
+namespace {
+
+constexpr size_t kKeyBufferSize = 15;  // what the BIOS buffer holds; more keys are lost
+// A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
+// input is never delayed: 1 ms at first, growing to 15 ms within about a tenth of a second,
+// and once nothing has happened for a second on up to 50 ms, where idling costs next to
+// nothing.
+int IdleWaitMs(double quiet_ms) {
+  if (quiet_ms < 1000) return std::clamp(static_cast<int>(quiet_ms / 8) + 1, 1, 15);
+  return std::clamp(15 + static_cast<int>((quiet_ms - 1000) / 40), 15, 50);
+}
+
+std::string ScanKey(int scan) {
+  std::string key(2, '\0');
+  key[1] = static_cast<char>(scan);
+  return key;
+}
+
+// The PC scan code of a key that has no character, 0 when the key means nothing here.
+int ScanCodeOf(SDL_Keycode key, Uint16 mod) {
+  switch (key) {
+    case SDLK_UP:
+      return 72;
+    case SDLK_DOWN:
+      return 80;
+    case SDLK_LEFT:
+      return 75;
+    case SDLK_RIGHT:
+      return 77;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_END:
+      return 79;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    case SDLK_F1:
+      return 59;
+    case SDLK_F2:
+      return 60;
+    case SDLK_F3:
+      return 61;
+    case SDLK_F4:
+      return 62;
+    case SDLK_F5:
+      return 63;
+    case SDLK_F6:
+      return 64;
+    case SDLK_F7:
+      return 65;
+    case SDLK_F8:
+      return 66;
+    case SDLK_F9:
+      return 67;
+    case SDLK_F10:
+      return 68;
+    case SDLK_F11:
+      return 133;
+    default:
+      break;
+  }
+  // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits
+  // arrive as text.
+  if ((mod & KMOD_NUM) == 0) {
+    switch (key) {
+      case SDLK_KP_8:
+        return 72;
+      case SDLK_KP_2:
+        return 80;
+      case SDLK_KP_4:
+        return 75;
+      case SDLK_KP_6:
+        return 77;
+      case SDLK_KP_7:
+        return 71;
+      case SDLK_KP_1:
+        return 79;
+      case SDLK_KP_9:
+        return 73;
+      case SDLK_KP_3:
+        return 81;
+      case SDLK_KP_0:
+        return 82;
+      case SDLK_KP_PERIOD:
+        return 83;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::runtime_error SdlFailure(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+SdlHost::SdlHost() : files_(DefaultDataDirectories()), start_(std::chrono::steady_clock::now()) {
+  const char* square = std::getenv("TESSELO_SQUARE_PIXELS");
+  square_pixels_ = square != nullptr && std::strcmp(square, "1") == 0;
+}
+
+SdlHost::~SdlHost() {
+  CloseWindow();
+}
+
+void SdlHost::OpenWindow() {
+  // The picture is drawn by the CPU straight into the window's own surface (shared memory
+  // on X11): no GPU context to set up, which costs far more start-up time and memory than
+  // this small picture could ever win. Settings in the environment take precedence.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // An editor left alone may let the screen saver start.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot start SDL video");
+  sdl_started_ = true;
+  // Without a display SDL falls back to drawing into memory, which would leave the program
+  // running where nobody can see or reach it; only ask for that by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || *asked == '\0')) {
+    throw std::runtime_error("no display to open the window on (check DISPLAY or WAYLAND_DISPLAY)");
+  }
+
+  const int shape_h = PictureAspectHeight(square_pixels_);
+  int scale = 3;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+    scale = InitialScale(bounds.w, bounds.h, square_pixels_);
+  }
+  window_ = SDL_CreateWindow("Tesselo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, shape_h * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) throw SdlFailure("cannot open the window");
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, shape_h);
+
+  presenter_ = std::make_unique<SdlPresenter>(window_, square_pixels_);
+  if (SDL_GetWindowSurface(window_) == nullptr) throw SdlFailure("cannot draw in the window");
+
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+    refresh_interval_ms_ = 1000.0 / mode.refresh_rate;
+  }
+
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  window_dirty_ = true;
+  last_activity_ms_ = NowMilliseconds();
+}
+
+void SdlHost::CloseWindow() {
+  presenter_.reset();
+  if (window_ != nullptr) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
+  window_ = nullptr;
+  if (sdl_started_) SDL_Quit();
+  sdl_started_ = false;
+}
+
+void SdlHost::AttachVideo(const VideoMemory* video) {
+  video_ = video;
+  if (window_ == nullptr) {
+    try {
+      OpenWindow();
+    } catch (...) {
+      CloseWindow();
+      throw;
+    }
+  }
+  PresentNow();
+}
+
+void SdlHost::ThrowIfClosed() const {
+  if (closed_) throw ProgramExit{0};
+}
+
+void SdlHost::MouseCall(MouseRegisters& regs) {
+  ThrowIfClosed();
+  if (regs.ax == 3) WaitPoint();
+  mouse_.Call(regs);
+}
+
+std::string SdlHost::PollKey() {
+  ThrowIfClosed();
+  WaitPoint();
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+uint8_t SdlHost::ReadTickByte() {
+  const double ms = NowMilliseconds();
+  const auto ticks = static_cast<uint64_t>(std::floor(ms * 1193180.0 / 65536.0 / 1000.0));
+  return static_cast<uint8_t>(ticks & 255u);
+}
+
+double SdlHost::NowMilliseconds() {
+  return ElapsedMs();
+}
+
+double SdlHost::ElapsedMs() const {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+      .count();
+}
+
+void SdlHost::WaitPoint() {
+  if (window_ == nullptr) return;
+  bool active = TakeScreenChanges();
+  // After a quiet wait the event wait below looks at the queue first anyway; pumping here too
+  // would only double the cost of every idle poll.
+  if (!quiet_ || active) active = PumpEvents() || active;
+  const double now = NowMilliseconds();
+  if (active) last_activity_ms_ = now;
+  PresentIfDue();
+  ThrowIfClosed();
+  if (active) {
+    quiet_ = false;
+    return;
+  }
+
+  int timeout = IdleWaitMs(now - last_activity_ms_);
+  if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
+  if (BlockForEvents(timeout)) {
+    last_activity_ms_ = NowMilliseconds();
+    quiet_ = false;
+  } else {
+    quiet_ = true;
+  }
+  PresentIfDue();
+  ThrowIfClosed();
+}
+
+void SdlHost::Wait(double milliseconds) {
+  ThrowIfClosed();
+  if (window_ == nullptr) {
+    if (milliseconds > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+    }
+    return;
+  }
+  const double deadline = NowMilliseconds() + milliseconds;
+  PumpEvents();
+  PresentIfDue();
+  ThrowIfClosed();
+  for (;;) {
+    const double left = deadline - NowMilliseconds();
+    if (left <= 0) break;
+    int timeout = static_cast<int>(std::ceil(left));
+    if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
+    BlockForEvents(timeout);
+    PresentIfDue();
+    ThrowIfClosed();
+  }
+}
+
+bool SdlHost::WaitForAnyKey() {
+  if (window_ == nullptr) return false;
+  if (closed_) return true;
+  PresentNow();
+  for (;;) {
+    SDL_Event event;
+    const int got = NeedsPresent()
+                        ? SDL_WaitEventTimeout(&event, std::max(1, MillisecondsUntilPresent()))
+                        : SDL_WaitEvent(&event);
+    if (got != 0) {
+      if (event.type == SDL_KEYDOWN && !IsModifierKey(event.key.keysym.sym)) {
+        // The key answers the prompt; its text must not reach the keyboard buffer.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_TEXTINPUT);
+        return true;
+      }
+      HandleEvent(event);
+      if (closed_) return true;
+    }
+    PresentIfDue();
+  }
+}
+
+bool SdlHost::PumpEvents() {
+  SDL_PumpEvents();
+  return TakeQueuedEvents();
+}
+
+bool SdlHost::TakeQueuedEvents() {
+  bool any = false;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(event);
+    any = true;
+  }
+  return any;
+}
+
+bool SdlHost::BlockForEvents(int timeout_ms) {
+  // SDL's wait pumps before it blocks and after it wakes, so what came together is queued.
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return false;
+  HandleEvent(event);
+  TakeQueuedEvents();
+  return true;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A button released in another window would otherwise stay down here.
+          mouse_.SetButton(0, false);
+          mouse_.SetButton(1, false);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          window_dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window_dirty_ = true;
+      break;
+    case SDL_MOUSEMOTION:
+      MovePointer(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MovePointer(event.button.x, event.button.y);
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        mouse_.SetButton(0, event.type == SDL_MOUSEBUTTONDOWN);
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        mouse_.SetButton(1, event.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event);
+      break;
+    case SDL_TEXTINPUT:
+      for (char c : Utf8ToCp437(event.text.text)) PushKey(std::string(1, c));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleKeyDown(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  if (enter && (key.mod & KMOD_ALT) != 0) {
+    if (event.key.repeat == 0) ToggleFullScreen();
+    return;
+  }
+  if (key.sym == SDLK_F12) {
+    if (event.key.repeat == 0) SaveScreenshot();
+    return;
+  }
+  if (enter) return PushKey("\r");
+  switch (key.sym) {
+    case SDLK_ESCAPE:
+      return PushKey("\x1b");
+    case SDLK_BACKSPACE:
+      return PushKey("\b");
+    case SDLK_TAB:
+      return PushKey((key.mod & KMOD_SHIFT) != 0 ? ScanKey(15) : "\t");
+    default:
+      break;
+  }
+  if (const int scan = ScanCodeOf(key.sym, key.mod); scan != 0) PushKey(ScanKey(scan));
+}
+
+void SdlHost::PushKey(std::string key) {
+  if (keys_.size() < kKeyBufferSize) keys_.push_back(std::move(key));
+}
+
+void SdlHost::MovePointer(int window_x, int window_y) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const DriverPosition pos = WindowToDriver(window_x, window_y, FitPicture(w, h, square_pixels_));
+  mouse_.MoveTo(pos.x, pos.y);
+}
+
+void SdlHost::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_dirty_ = true;
+}
+
+void SdlHost::SaveScreenshot() {
+  if (video_ == nullptr) return;
+  for (int n = 1; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tesselo-%03d.png", n);
+    std::error_code error;
+    if (std::filesystem::exists(name, error) || error) continue;
+    try {
+      WriteScreenPng(*video_, name);
+      console_.WriteErrorLine(std::string("Screenshot saved as ") + name);
+    } catch (const std::exception& e) {
+      console_.WriteErrorLine(e.what());
+    }
+    return;
+  }
+  console_.WriteErrorLine("No free screenshot name left (tesselo-001.png to tesselo-999.png)");
+}
+
+bool SdlHost::TakeScreenChanges() {
+  if (video_ == nullptr) return false;
+  if (video_ == seen_video_ && video_->version == seen_version_) return false;
+  seen_video_ = video_;
+  seen_version_ = video_->version;
+  if (screen_taken_ && screen_.pixels == video_->pixels && screen_.palette == video_->palette) {
+    return false;
+  }
+  screen_.pixels = video_->pixels;
+  screen_.palette = video_->palette;
+  screen_taken_ = true;
+  ++screen_serial_;
+  return true;
+}
+
+PointerPlace SdlHost::Pointer() const {
+  if (!mouse_.present() || !mouse_.visible()) return {};
+  return {true, mouse_.x() / 2, mouse_.y()};
+}
+
+bool SdlHost::NeedsPresent() const {
+  if (presenter_ == nullptr) return false;
+  return window_dirty_ || screen_serial_ != shown_serial_ || !(Pointer() == shown_pointer_);
+}
+
+int SdlHost::MillisecondsUntilPresent() const {
+  const double left = last_present_ms_ + refresh_interval_ms_ - ElapsedMs();
+  return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
+}
+
+void SdlHost::PresentIfDue() {
+  TakeScreenChanges();
+  if (NeedsPresent() && MillisecondsUntilPresent() == 0) PresentNow();
+}
+
+void SdlHost::PresentNow() {
+  if (presenter_ == nullptr) return;
+  TakeScreenChanges();
+  const PointerPlace pointer = Pointer();
+  // A window without a surface for the moment (being resized, minimised) is drawn whole once
+  // it has one again.
+  if (presenter_->Present(screen_, screen_serial_ != shown_serial_, pointer, window_dirty_)) {
+    window_dirty_ = false;
+  } else {
+    window_dirty_ = true;
+  }
+  shown_serial_ = screen_serial_;
+  shown_pointer_ = pointer;
+  last_present_ms_ = NowMilliseconds();
+}
+
+}  // namespace tesselo::platform

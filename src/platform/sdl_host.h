@@ -1,0 +1,106 @@
+// The SDL2 window host: shows the screen in a resizable window, feeds mouse and keyboard to
+// the program's driver and keyboard buffer, and idles in SDL's event wait instead of spinning
+// while the program polls. Private to the platform layer.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl_presenter.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace tesselo::platform {
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  void AttachVideo(const VideoMemory* video) override;
+  void MouseCall(MouseRegisters& regs) override;
+  std::string PollKey() override;
+  uint8_t ReadTickByte() override;
+  double NowMilliseconds() override;
+  void Wait(double milliseconds) override;
+  bool WaitForAnyKey() override;
+  Console& console() override { return console_; }
+  FileSystem& files() override { return files_; }
+
+  // Draws the current screen and pointer and shows them at once, ignoring the refresh pacing
+  // (benchmarks).
+  void PresentNow();
+
+ private:
+  void OpenWindow();
+  void CloseWindow();
+
+  // A point where the program waits for input: take in events, present, and idle when
+  // nothing has happened for a while.
+  void WaitPoint();
+  // Takes in new events and handles every queued one; true when there was any.
+  bool PumpEvents();
+  bool TakeQueuedEvents();
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_Event& event);
+  void PushKey(std::string key);
+  void MovePointer(int window_x, int window_y);
+  void ToggleFullScreen();
+  void SaveScreenshot();
+
+  // Takes a changed screen from video memory; true when its pixels or palette differ.
+  bool TakeScreenChanges();
+  PointerPlace Pointer() const;
+  bool NeedsPresent() const;
+  void PresentIfDue();
+  // Blocks in SDL's event wait for at most `timeout_ms`; handles what arrives.
+  bool BlockForEvents(int timeout_ms);
+  // Milliseconds until the next present is allowed, 0 when it is due now.
+  int MillisecondsUntilPresent() const;
+
+  void ThrowIfClosed() const;
+  double ElapsedMs() const;
+
+  Console console_;
+  HostFileSystem files_;
+  MouseDriver mouse_;
+  std::deque<std::string> keys_;  // the BIOS buffer: 15 keys
+  std::chrono::steady_clock::time_point start_;
+
+  const VideoMemory* video_ = nullptr;
+  bool square_pixels_ = false;
+  bool sdl_started_ = false;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlPresenter> presenter_;
+  bool closed_ = false;
+
+  // The screen as last taken from video memory. Drawing that leaves the pixels as they were
+  // (painting a cell again while the button is held still) bumps the version but changes
+  // nothing here, so it neither costs a present nor keeps the host from idling.
+  VideoMemory screen_;
+  uint64_t screen_serial_ = 0;  // counts real changes of screen_
+  const VideoMemory* seen_video_ = nullptr;
+  uint64_t seen_version_ = 0;
+  bool screen_taken_ = false;
+
+  // What the window shows, to present only what changed.
+  bool window_dirty_ = true;  // shown picture stale for reasons of the window (resize, expose)
+  uint64_t shown_serial_ = 0;
+  PointerPlace shown_pointer_;
+  double last_present_ms_ = -1e9;
+  double refresh_interval_ms_ = 1000.0 / 60.0;
+
+  // Idling: when something last happened (input, a changed screen).
+  double last_activity_ms_ = 0;
+  bool quiet_ = false;  // the last wait point ended in a wait that nothing interrupted
+};
+
+}  // namespace tesselo::platform
