@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "device/image_format.h"
+
 namespace tesselo::editor {
 
 // The Preview: the tile's only store, 20 x 20 pixels; pixel (128 + i, 25 + j) is grid cell (i, j).
@@ -13,6 +15,6 @@ inline constexpr int16_t kPreviewBottom = 45;
 inline constexpr int16_t kGridCells = 20;
 
 // The offset field of every tile file the editor writes; readers ignore it.
-inline constexpr uint16_t kTileOffsetField = 458;
+inline constexpr uint16_t kTileOffsetField = device::kTileOffsetField;
 
 }  // namespace tesselo::editor

@@ -1,0 +1,57 @@
+#include "tsl/colour_match.h"
+
+#include <limits>
+
+namespace tesselo::tsl {
+
+int NearestColour(const Palette& palette, Rgb colour) {
+  int best = 0;
+  int best_distance = std::numeric_limits<int>::max();
+  for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
+    const Rgb& p = palette[static_cast<size_t>(i)];
+    const int dr = p.r - colour.r;
+    const int dg = p.g - colour.g;
+    const int db = p.b - colour.b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+bool UsesTilePalette(const Picture& picture, const Palette& palette) {
+  if (!picture.indexed || picture.palette.size() > palette.size()) return false;
+  for (size_t i = 0; i < picture.palette.size(); ++i) {
+    const Rgba& entry = picture.palette[i];
+    if (Rgb{entry.r, entry.g, entry.b} != palette[i]) return false;
+  }
+  return true;
+}
+
+Import ImportPicture(const Picture& picture, const Palette& palette,
+                     std::optional<int> transparent) {
+  Import result;
+  result.tile.width = picture.width;
+  result.tile.height = picture.height;
+  result.tile.pixels.resize(picture.pixels.size());
+  const bool keep_indices = UsesTilePalette(picture, palette);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const Rgba& pixel = picture.pixels[i];
+    int index = 0;
+    if (pixel.a < kOpaqueFrom) {
+      index = transparent.value_or(keep_indices ? picture.indices[i] : 0);
+    } else if (keep_indices && picture.indices[i] < picture.palette.size()) {
+      index = picture.indices[i];
+    } else {
+      const Rgb colour{pixel.r, pixel.g, pixel.b};
+      index = NearestColour(palette, colour);
+      if (palette[static_cast<size_t>(index)] != colour) ++result.approximated;
+    }
+    result.tile.pixels[i] = static_cast<uint8_t>(index);
+  }
+  return result;
+}
+
+}  // namespace tesselo::tsl

@@ -1,0 +1,34 @@
+// Pictures drawn elsewhere into tiles: each pixel becomes the nearest palette colour, unless the
+// picture is indexed with the tile palette itself, whose indices are then kept as they are.
+#pragma once
+
+#include <optional>
+
+#include "tsl/palette.h"
+#include "tsl/png_codec.h"
+#include "tsl/tile.h"
+
+namespace tesselo::tsl {
+
+// A pixel with less alpha than this counts as transparent.
+inline constexpr uint8_t kOpaqueFrom = 128;
+
+// The index of the palette colour nearest to `colour` (Euclidean distance of the 8-bit levels),
+// the lowest such index on a tie.
+int NearestColour(const Palette& palette, Rgb colour);
+
+// Whether the picture is indexed and each of its palette entries is the tile palette's entry of
+// the same index.
+bool UsesTilePalette(const Picture& picture, const Palette& palette);
+
+struct Import {
+  Tile tile;
+  int approximated = 0;  // pixels whose colour is not in the palette
+};
+
+// The picture as a tile. A transparent pixel takes index `transparent` when given; otherwise 0,
+// or its own index in a picture that uses the tile palette.
+Import ImportPicture(const Picture& picture, const Palette& palette,
+                     std::optional<int> transparent);
+
+}  // namespace tesselo::tsl

@@ -1,0 +1,68 @@
+#include "tsl/file_access.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tsl/errors.h"
+
+namespace tesselo::tsl {
+
+using platform::FileError;
+
+std::string FileErrorText(FileError error) {
+  switch (error) {
+    case FileError::kOk:
+      return "no error";
+    case FileError::kNotFound:
+      return "no such file";
+    case FileError::kPathNotFound:
+      return "no such directory";
+    case FileError::kBadName:
+      return "not a usable file name";
+    case FileError::kAccessDenied:
+      return "permission denied, or not a plain file";
+    case FileError::kDiskFull:
+      return "the disk is full";
+    case FileError::kTooManyFiles:
+      return "too many open files";
+    case FileError::kIoError:
+      return "input/output error";
+  }
+  return "unknown error";
+}
+
+FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit) {
+  std::unique_ptr<platform::FileHandle> file;
+  if (FileError e = files.OpenForReading(name, file); e != FileError::kOk) {
+    if (e == FileError::kNotFound || e == FileError::kPathNotFound) {
+      throw MissingFile(name, FileErrorText(e));
+    }
+    throw Failure(name, "cannot read: " + FileErrorText(e));
+  }
+  FileBytes result;
+  constexpr size_t kChunk = 64 << 10;
+  while (result.bytes.size() < limit) {
+    const size_t start = result.bytes.size();
+    result.bytes.resize(std::min(limit, start + kChunk));
+    size_t got = 0;
+    if (FileError e = file->Read(std::span(result.bytes).subspan(start), got);
+        e != FileError::kOk) {
+      throw Failure(name, "cannot read: " + FileErrorText(e));
+    }
+    result.bytes.resize(start + got);
+    if (start + got < std::min(limit, start + kChunk)) break;  // the end of the file
+  }
+  // Devices and pipes report no size; what was read is then all that is known.
+  if (file->Size(result.size) != FileError::kOk) result.size = 0;
+  result.size = std::max<uint64_t>(result.size, result.bytes.size());
+  return result;
+}
+
+void WriteFileBytes(platform::FileSystem& files, const std::string& name,
+                    std::span<const uint8_t> bytes) {
+  if (FileError e = files.ReplaceFile(name, bytes); e != FileError::kOk) {
+    throw Failure(name, "cannot write: " + FileErrorText(e));
+  }
+}
+
+}  // namespace tesselo::tsl

@@ -1,0 +1,34 @@
+// The program's palette file as 256 colours of 8-bit levels, for pictures outside the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/files.h"
+
+namespace tesselo::tsl {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+using Palette = std::array<Rgb, 256>;
+
+inline constexpr char kDefaultPaletteName[] = "tesselo.pal";
+inline constexpr size_t kPaletteDataBytes = 1024;
+
+// A DAC level (only its low 6 bits count) spread over 0..255, so that 63 is full white.
+uint8_t EightBitLevel(uint8_t dac_level);
+
+// The palette held in a palette file's bytes; throws Failure naming `name` when they are not one.
+Palette ParsePalette(std::span<const uint8_t> file, const std::string& name);
+
+// Reads the palette file `name`, or tesselo.pal when none is given (the current directory, then
+// the data directory).
+Palette ReadPalette(platform::FileSystem& files, const std::optional<std::string>& name);
+
+}  // namespace tesselo::tsl
