@@ -45,12 +45,24 @@ void SyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
+// A link stays a link: the file it leads to is the one replaced (a user's game.bas may well be
+// a link into another folder). A dangling link is replaced like a file.
+std::string FollowLinks(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
 }  // namespace
 
 FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
-  file_names::SplitName parts = file_names::Split(name);
-  std::string target = file_names::FindOnDisk("", name);
+  const std::string target = FollowLinks(file_names::FindOnDisk("", name));
+  const file_names::SplitName parts = file_names::Split(target);
 
   struct stat old;
   bool had_old = ::stat(target.c_str(), &old) == 0;

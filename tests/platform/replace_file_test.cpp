@@ -104,6 +104,17 @@ TEST_F(ReplaceFileTest, ReplacesTheFileThatDiffersOnlyInCase) {
   EXPECT_EQ(std::distance(fs::directory_iterator("sub"), fs::directory_iterator()), 1);
 }
 
+TEST_F(ReplaceFileTest, ReplacesTheFileALinkLeadsTo) {
+  fs::create_directory("games");
+  scratch.Write("games/game.bas", "old");
+  fs::create_symlink("games/game.bas", "game.bas");
+  EXPECT_EQ(files.ReplaceFile("game.bas", Bytes("new")), FileError::kOk);
+  EXPECT_TRUE(fs::is_symlink("game.bas"));
+  EXPECT_EQ(scratch.Read("games/game.bas"), Bytes("new"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 1)
+      << "no temporary file left beside the linked file";
+}
+
 TEST_F(ReplaceFileTest, KeepsThePermissionBits) {
   scratch.Write("kept.tsl", "old");
   for (mode_t mode : {0600u, 0640u, 0755u, 0604u}) {
