@@ -52,7 +52,7 @@ const char* ErrorMessage(int number) {
   return "Unprintable error";
 }
 
-FatalError::FatalError(int number, std::source_location where)
+FatalError::FatalError(int number, SourceLocation where)
     : std::runtime_error(ErrorMessage(number)),
       number_(number),
       segment_(SourceFileSegment(where.file_name())),
@@ -66,7 +66,7 @@ std::string FatalErrorLine(const FatalError& error) {
          " at address " + address;
 }
 
-void RaiseFatalError(int number, std::source_location where) {
+void RaiseFatalError(int number, SourceLocation where) {
   throw FatalError(number, where);
 }
 

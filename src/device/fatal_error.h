@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
+
+#include "device/source_location.h"
 
 namespace tesselo::device {
 
@@ -36,7 +37,7 @@ const char* ErrorMessage(int number);
 class FatalError : public std::runtime_error {
  public:
   // `where` identifies the failing call; the report shows it as the address.
-  explicit FatalError(int number, std::source_location where = std::source_location::current());
+  explicit FatalError(int number, SourceLocation where = SourceLocation::current());
 
   int number() const { return number_; }
   // Segment and offset shown in the report: a hash of the source file and the line.
@@ -52,7 +53,6 @@ class FatalError : public std::runtime_error {
 // "File not found in module TESSELO  at address 1A2B:0042": the report's line, without line ends.
 std::string FatalErrorLine(const FatalError& error);
 
-[[noreturn]] void RaiseFatalError(int number,
-                                  std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseFatalError(int number, SourceLocation where = SourceLocation::current());
 
 }  // namespace tesselo::device

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "device/fatal_error.h"
+#include "platform/file_names.h"
 
 namespace tesselo::device {
 
@@ -20,8 +21,12 @@ int FileErrorNumber(platform::FileError error, const std::string& name) {
       return kBadFileName;
     case FileError::kAccessDenied: {
       // DOS tells a directory standing where the file should be apart from a refused access.
+      // The name finds its entry as the file system found it, letter case ignored.
       std::error_code ec;
-      if (!name.empty() && std::filesystem::is_directory(name, ec)) return kPathFileAccessError;
+      if (!name.empty() &&
+          std::filesystem::is_directory(platform::file_names::FindOnDisk("", name), ec)) {
+        return kPathFileAccessError;
+      }
       return kPermissionDenied;
     }
     case FileError::kDiskFull:
@@ -34,12 +39,11 @@ int FileErrorNumber(platform::FileError error, const std::string& name) {
   return kPathFileAccessError;
 }
 
-void CheckFileResult(platform::FileError error, const std::string& name,
-                     std::source_location where) {
+void CheckFileResult(platform::FileError error, const std::string& name, SourceLocation where) {
   if (error != platform::FileError::kOk) RaiseFatalError(FileErrorNumber(error, name), where);
 }
 
-void CheckFileName(const std::string& name, std::source_location where) {
+void CheckFileName(const std::string& name, SourceLocation where) {
   if (name.empty()) RaiseFatalError(kBadFileNameOrNumber, where);
 }
 

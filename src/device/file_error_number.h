@@ -1,9 +1,9 @@
 // How the file layer's answers become error numbers.
 #pragma once
 
-#include <source_location>
 #include <string>
 
+#include "device/source_location.h"
 #include "platform/files.h"
 
 namespace tesselo::device {
@@ -13,10 +13,9 @@ int FileErrorNumber(platform::FileError error, const std::string& name);
 
 // Raises FileErrorNumber(error, name); does nothing for kOk.
 void CheckFileResult(platform::FileError error, const std::string& name,
-                     std::source_location where = std::source_location::current());
+                     SourceLocation where = SourceLocation::current());
 
 // Error 52 for an empty name.
-void CheckFileName(const std::string& name,
-                   std::source_location where = std::source_location::current());
+void CheckFileName(const std::string& name, SourceLocation where = SourceLocation::current());
 
 }  // namespace tesselo::device

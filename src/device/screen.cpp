@@ -128,7 +128,7 @@ int16_t RealCoordinate(float value) {
 
 }  // namespace
 
-void RequireGraphicsMode(const Machine& m, std::source_location where) {
+void RequireGraphicsMode(const Machine& m, SourceLocation where) {
   if (!m.graphics_mode) RaiseFatalError(kIllegalFunctionCall, where);
 }
 

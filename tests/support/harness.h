@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,12 +39,26 @@ class ScratchDir {
 std::filesystem::path BuildDir();
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 
+// The headless host with a look at every poll (mouse read or keyboard poll) before it takes its
+// step: for tests that check what must hold whenever the program waits for input.
+class WatchedHost : public platform::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  std::function<void(bool mouse_read)> before_poll;
+
+  void MouseCall(platform::MouseRegisters& regs) override;
+  std::string PollKey() override;
+};
+
 // A program over a headless host that runs `script`. Lower-layer tests use the parts directly.
 class TestProgram {
  public:
   explicit TestProgram(std::string_view script = "", std::string command_line = "");
+  // The same over the given file system (one that injects faults, say).
+  TestProgram(std::unique_ptr<platform::FileSystem> files, std::string_view script,
+              std::string command_line = "");
 
-  platform::HeadlessHost host;
+  WatchedHost host;
   shell::Program program;
   device::Machine& m;
   toolkit::Toolkit& tk;

@@ -1,0 +1,79 @@
+// What the fuzz targets share: files in memory, a fresh program over them for each input, the
+// number-item rules as a model, and a check that stops the run with a message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless_host.h"
+#include "shell/program.h"
+#include "toolkit/toolkit.h"
+
+namespace tesselo::fuzz {
+
+// Aborts with `what` unless `ok`: libFuzzer keeps the input that did it.
+void Check(bool ok, const char* what);
+
+// Files in memory. Names are compared without letter case, as the program's files are.
+class MemoryFiles : public platform::FileSystem {
+ public:
+  std::map<std::string, std::vector<uint8_t>> files;  // lower case name: bytes
+  bool refuse_writes = false;  // CheckWritable and ReplaceFile answer "access denied"
+  bool disk_full = false;      // ReplaceFile answers "disk full"
+
+  void Put(const std::string& name, std::span<const uint8_t> bytes);
+  const std::vector<uint8_t>* Find(const std::string& name) const;
+
+  platform::FileError OpenForReading(const std::string& name,
+                                     std::unique_ptr<platform::FileHandle>& out) override;
+  platform::FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  platform::FileError CheckWritable(const std::string& name) override;
+  platform::FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  std::string NameOnDisk(const std::string& name) override { return name; }
+};
+
+// A fresh program over the headless host and its own files in memory.
+struct FuzzProgram {
+  explicit FuzzProgram(std::string_view script = "");
+
+  MemoryFiles* files;  // owned by the host
+  platform::HeadlessHost host;
+  shell::Program program;
+
+  // The graphics mode, the shipped font (read once per process), the mouse shown.
+  void StartScreen();
+};
+
+// The shipped font, as LoadFont reads it from data/fontdata.dat.
+const toolkit::FontTable& ShippedFont();
+
+// The numeric items of a text file, as ReadNumberItem takes them one after the other.
+class NumberItemModel {
+ public:
+  explicit NumberItemModel(std::span<const uint8_t> text) : text_(text) {}
+
+  struct Item {
+    std::string text;
+    int error = 0;  // 62 at the end of the file, 6 out of range, else 0
+    int16_t value = 0;
+  };
+  Item Next();
+
+ private:
+  std::span<const uint8_t> text_;
+  size_t pos_ = 0;
+};
+
+// The bytes of a whole file of the fuzzer's input that starts with a two-byte count of blanks
+// put before the rest: the fuzzer chooses where the rest meets the reader's buffer ends.
+std::vector<uint8_t> WithLeadingBlanks(const uint8_t* data, size_t size, size_t max_blanks);
+
+}  // namespace tesselo::fuzz
