@@ -10,7 +10,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev 
                   libbenchmark-dev
 TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev
 
-.PHONY: all build run test test-fast asan deps test-deps data docs bench clean
+.PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke
 
 all: build
 
@@ -34,6 +34,7 @@ test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory asan
+	$(MAKE) --no-print-directory fuzz-smoke
 
 asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -41,6 +42,21 @@ asan: $(ASAN_BUILD)/CMakeCache.txt
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSELO_SANITIZE=ON -DTESSELO_BENCH=OFF
+
+# The fuzz targets (clang, libFuzzer, ASan and UBSan), each run for FUZZ_SECONDS on its corpus:
+# 30 s each in make test (fuzz-smoke), 10 minutes each with make fuzz.
+FUZZ_BUILD ?= build-fuzz
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DTESSELO_FUZZ=ON -DTESSELO_SANITIZE=ON \
+	  -DTESSELO_BENCH=OFF -DTESSELO_TESTS=OFF
+
+fuzz-smoke: test-deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),30)
+
+fuzz:
+	$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(or $(FUZZ_SECONDS),600)
 
 # Only the plain build's suite, for quick rounds while working.
 test-fast: build
@@ -57,5 +73,12 @@ docs: build
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+# Figures of the program in its window on Xvfb (start to first frame, memory, CPU idle and while
+# the pointer moves) and of a headless replay (steps a second, instructions a step).
+.PHONY: perf
+perf: test-deps build
+	@bash scripts/ensure-packages.sh valgrind
+	bash bench/window_perf.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,8 @@
 #include "platform/frame_convert.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tesselo::platform {
 
 std::array<uint32_t, 256> PaletteToArgb(const std::array<uint8_t, 768>& palette) {
@@ -24,6 +27,32 @@ void ConvertFrame(const VideoMemory& video, const std::array<uint32_t, 256>& col
     for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
     src += kScreenWidth;
   }
+}
+
+ScreenArea Union(const ScreenArea& a, const ScreenArea& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+ScreenArea ChangedArea(const std::array<uint8_t, kScreenBytes>& before,
+                       const std::array<uint8_t, kScreenBytes>& after) {
+  ScreenArea area{kScreenWidth, kScreenHeight, 0, 0};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* a = before.data() + static_cast<size_t>(y) * kScreenWidth;
+    const uint8_t* b = after.data() + static_cast<size_t>(y) * kScreenWidth;
+    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+    int left = 0;
+    while (a[left] == b[left]) ++left;
+    int right = kScreenWidth;
+    while (a[right - 1] == b[right - 1]) --right;
+    area.x0 = std::min(area.x0, left);
+    area.x1 = std::max(area.x1, right);
+    area.y0 = std::min(area.y0, y);
+    area.y1 = y + 1;
+  }
+  if (area.empty()) return {};
+  return area;
 }
 
 }  // namespace tesselo::platform

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -21,13 +22,11 @@ namespace {
 
 constexpr size_t kKeyBufferSize = 15;  // what the BIOS buffer holds; more keys are lost
 // A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
-// input is never delayed: 1 ms at first, growing to 15 ms within about a tenth of a second,
-// and once nothing has happened for a second on up to 50 ms, where idling costs next to
-// nothing.
-int IdleWaitMs(double quiet_ms) {
-  if (quiet_ms < 1000) return std::clamp(static_cast<int>(quiet_ms / 8) + 1, 1, 15);
-  return std::clamp(15 + static_cast<int>((quiet_ms - 1000) / 40), 15, 50);
-}
+// input is never delayed. Only input changes what the program does next, so the wait needs no
+// short timeout; it wakes a few times a second all the same.
+constexpr int kIdleWaitMs = 250;
+// A mouse read this recent means the program is in a loop that reads the mouse.
+constexpr double kMouseLoopMs = 50;
 
 std::string ScanKey(int scan) {
   std::string key(2, '\0');
@@ -134,6 +133,13 @@ bool IsModifierKey(SDL_Keycode key) {
   }
 }
 
+// The keys the window itself answers, which the program never sees: Alt+Enter (full screen)
+// and F12 (screenshot).
+bool IsHostKey(const SDL_Keysym& key) {
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  return (enter && (key.mod & KMOD_ALT) != 0) || key.sym == SDLK_F12;
+}
+
 std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -143,6 +149,8 @@ std::runtime_error SdlFailure(const char* what) {
 SdlHost::SdlHost() : files_(DefaultDataDirectories()), start_(std::chrono::steady_clock::now()) {
   const char* square = std::getenv("TESSELO_SQUARE_PIXELS");
   square_pixels_ = square != nullptr && std::strcmp(square, "1") == 0;
+  const char* trace = std::getenv("TESSELO_TRACE_FIRST_FRAME");
+  trace_first_frame_ = trace != nullptr && std::strcmp(trace, "1") == 0;
 }
 
 SdlHost::~SdlHost() {
@@ -175,8 +183,10 @@ void SdlHost::OpenWindow() {
   if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
     scale = InitialScale(bounds.w, bounds.h, square_pixels_);
   }
+  // Hidden until the first picture is ready, so the window never shows an empty frame.
   window_ = SDL_CreateWindow("Tesselo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale, shape_h * scale, SDL_WINDOW_RESIZABLE);
+                             kScreenWidth * scale, shape_h * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw SdlFailure("cannot open the window");
   SDL_SetWindowMinimumSize(window_, kScreenWidth, shape_h);
 
@@ -192,7 +202,13 @@ void SdlHost::OpenWindow() {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   window_dirty_ = true;
-  last_activity_ms_ = NowMilliseconds();
+}
+
+void SdlHost::ShowWindowOnce() {
+  if (window_shown_) return;
+  window_shown_ = true;
+  SDL_ShowWindow(window_);  // returns once the window is mapped
+  window_dirty_ = true;
 }
 
 void SdlHost::CloseWindow() {
@@ -202,6 +218,7 @@ void SdlHost::CloseWindow() {
     SDL_DestroyWindow(window_);
   }
   window_ = nullptr;
+  window_shown_ = false;
   if (sdl_started_) SDL_Quit();
   sdl_started_ = false;
 }
@@ -216,7 +233,8 @@ void SdlHost::AttachVideo(const VideoMemory* video) {
       throw;
     }
   }
-  PresentNow();
+  // The first picture is shown at the first point where the program waits, when start-up has
+  // drawn its screen.
 }
 
 void SdlHost::ThrowIfClosed() const {
@@ -225,13 +243,28 @@ void SdlHost::ThrowIfClosed() const {
 
 void SdlHost::MouseCall(MouseRegisters& regs) {
   ThrowIfClosed();
-  if (regs.ax == 3) WaitPoint();
+  if (regs.ax == 3) {
+    WaitPoint(!pointer_.empty());
+    DeliverPointer();
+    last_mouse_read_ms_ = NowMilliseconds();
+  }
   mouse_.Call(regs);
+}
+
+void SdlHost::DeliverPointer() {
+  PointerSample sample;
+  if (!pointer_.Next(NowMilliseconds(), sample)) return;
+  mouse_.MoveTo(sample.x, sample.y);
+  mouse_.SetButton(0, (sample.buttons & 1) != 0);
+  mouse_.SetButton(1, (sample.buttons & 2) != 0);
 }
 
 std::string SdlHost::PollKey() {
   ThrowIfClosed();
-  WaitPoint();
+  // A loop that reads the mouse as well as the keyboard (a box that closes on a click or a
+  // key) must not sleep here while a click waits for its next mouse read.
+  const bool reads_mouse = NowMilliseconds() - last_mouse_read_ms_ < kMouseLoopMs;
+  WaitPoint(!keys_.empty() || (reads_mouse && !pointer_.empty()));
   if (keys_.empty()) return "";
   std::string key = std::move(keys_.front());
   keys_.pop_front();
@@ -253,28 +286,31 @@ double SdlHost::ElapsedMs() const {
       .count();
 }
 
-void SdlHost::WaitPoint() {
+void SdlHost::WaitPoint(bool input_waiting) {
   if (window_ == nullptr) return;
-  bool active = TakeScreenChanges();
-  // After a quiet wait the event wait below looks at the queue first anyway; pumping here too
-  // would only double the cost of every idle poll.
-  if (!quiet_ || active) active = PumpEvents() || active;
-  const double now = NowMilliseconds();
-  if (active) last_activity_ms_ = now;
-  PresentIfDue();
-  ThrowIfClosed();
-  if (active) {
-    quiet_ = false;
+  if (TakeScreenChanges() || input_waiting) {
+    // The program is at work on what came in (it draws, or more input waits for it): let it
+    // finish, and show the outcome at the next quiet wait, unless that is long in coming.
+    PumpEvents();
+    if (NeedsPresent() && ElapsedMs() - last_present_ms_ >= 2 * refresh_interval_ms_) {
+      PresentNow();
+    }
+    ThrowIfClosed();
     return;
   }
-
-  int timeout = IdleWaitMs(now - last_activity_ms_);
+  PresentIfDue();
+  ThrowIfClosed();
+  int timeout = kIdleWaitMs;
   if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
   if (BlockForEvents(timeout)) {
-    last_activity_ms_ = NowMilliseconds();
-    quiet_ = false;
-  } else {
-    quiet_ = true;
+    ThrowIfClosed();
+    // Whatever the program does with this input shows at the next frame, not before; taking
+    // in what else comes until then costs one wake a frame instead of one for every report of
+    // a fast mouse, and delays nothing that can be seen.
+    if (const int wait = MillisecondsUntilPresent(); wait > 0) {
+      SDL_Delay(static_cast<Uint32>(wait));
+      PumpEvents();
+    }
   }
   PresentIfDue();
   ThrowIfClosed();
@@ -313,7 +349,8 @@ bool SdlHost::WaitForAnyKey() {
                         ? SDL_WaitEventTimeout(&event, std::max(1, MillisecondsUntilPresent()))
                         : SDL_WaitEvent(&event);
     if (got != 0) {
-      if (event.type == SDL_KEYDOWN && !IsModifierKey(event.key.keysym.sym)) {
+      if (event.type == SDL_KEYDOWN && !IsModifierKey(event.key.keysym.sym) &&
+          !IsHostKey(event.key.keysym)) {
         // The key answers the prompt; its text must not reach the keyboard buffer.
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_TEXTINPUT);
@@ -362,8 +399,8 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A button released in another window would otherwise stay down here.
-          mouse_.SetButton(0, false);
-          mouse_.SetButton(1, false);
+          pointer_.SetButton(0, false, NowMilliseconds());
+          pointer_.SetButton(1, false, NowMilliseconds());
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -388,9 +425,9 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       MovePointer(event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_LEFT) {
-        mouse_.SetButton(0, event.type == SDL_MOUSEBUTTONDOWN);
+        pointer_.SetButton(0, event.type == SDL_MOUSEBUTTONDOWN, NowMilliseconds());
       } else if (event.button.button == SDL_BUTTON_RIGHT) {
-        mouse_.SetButton(1, event.type == SDL_MOUSEBUTTONDOWN);
+        pointer_.SetButton(1, event.type == SDL_MOUSEBUTTONDOWN, NowMilliseconds());
       }
       break;
     case SDL_KEYDOWN:
@@ -407,13 +444,9 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
 void SdlHost::HandleKeyDown(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-  if (enter && (key.mod & KMOD_ALT) != 0) {
-    if (event.key.repeat == 0) ToggleFullScreen();
-    return;
-  }
-  if (key.sym == SDLK_F12) {
-    if (event.key.repeat == 0) SaveScreenshot();
-    return;
+  if (IsHostKey(key)) {
+    if (event.key.repeat != 0) return;
+    return enter ? ToggleFullScreen() : SaveScreenshot();
   }
   if (enter) return PushKey("\r");
   switch (key.sym) {
@@ -438,7 +471,7 @@ void SdlHost::MovePointer(int window_x, int window_y) {
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   const DriverPosition pos = WindowToDriver(window_x, window_y, FitPicture(w, h, square_pixels_));
-  mouse_.MoveTo(pos.x, pos.y);
+  pointer_.Move(pos.x, pos.y, NowMilliseconds());
 }
 
 void SdlHost::ToggleFullScreen() {
@@ -470,24 +503,42 @@ bool SdlHost::TakeScreenChanges() {
   if (video_ == seen_video_ && video_->version == seen_version_) return false;
   seen_video_ = video_;
   seen_version_ = video_->version;
-  if (screen_taken_ && screen_.pixels == video_->pixels && screen_.palette == video_->palette) {
-    return false;
+  if (!screen_taken_) {
+    screen_taken_ = true;
+    screen_.pixels = video_->pixels;
+    screen_.palette = video_->palette;
+    dirty_ = kWholeScreen;
+    colours_dirty_ = true;
+    return true;
   }
-  screen_.pixels = video_->pixels;
-  screen_.palette = video_->palette;
-  screen_taken_ = true;
-  ++screen_serial_;
+  // Drawing that leaves the pixels as they were (a cell painted again while the button is
+  // held still) costs neither a present nor the host's idling.
+  const ScreenArea changed = ChangedArea(screen_.pixels, video_->pixels);
+  const bool colours = screen_.palette != video_->palette;
+  if (changed.empty() && !colours) return false;
+  for (int y = changed.y0; y < changed.y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth + changed.x0;
+    std::copy_n(video_->pixels.begin() + at, changed.x1 - changed.x0, screen_.pixels.begin() + at);
+  }
+  if (colours) screen_.palette = video_->palette;
+  dirty_ = Union(dirty_, changed);
+  colours_dirty_ = colours_dirty_ || colours;
   return true;
 }
 
 PointerPlace SdlHost::Pointer() const {
   if (!mouse_.present() || !mouse_.visible()) return {};
-  return {true, mouse_.x() / 2, mouse_.y()};
+  // The pointer follows the hand at once, ahead of the states still queued for the program,
+  // as a driver moves it whether the program reads it or not.
+  MouseDriver shown = mouse_;
+  shown.MoveTo(pointer_.latest().x, pointer_.latest().y);
+  return {true, shown.x() / 2, shown.y()};
 }
 
 bool SdlHost::NeedsPresent() const {
   if (presenter_ == nullptr) return false;
-  return window_dirty_ || screen_serial_ != shown_serial_ || !(Pointer() == shown_pointer_);
+  return window_dirty_ || !window_shown_ || !dirty_.empty() || colours_dirty_ ||
+         !(Pointer() == shown_pointer_);
 }
 
 int SdlHost::MillisecondsUntilPresent() const {
@@ -502,18 +553,24 @@ void SdlHost::PresentIfDue() {
 
 void SdlHost::PresentNow() {
   if (presenter_ == nullptr) return;
+  const bool first = !window_shown_;
+  ShowWindowOnce();
   TakeScreenChanges();
   const PointerPlace pointer = Pointer();
   // A window without a surface for the moment (being resized, minimised) is drawn whole once
   // it has one again.
-  if (presenter_->Present(screen_, screen_serial_ != shown_serial_, pointer, window_dirty_)) {
-    window_dirty_ = false;
-  } else {
-    window_dirty_ = true;
-  }
-  shown_serial_ = screen_serial_;
+  const bool shown = presenter_->Present(screen_, dirty_, colours_dirty_, pointer, window_dirty_);
+  window_dirty_ = !shown;
+  dirty_ = {};
+  colours_dirty_ = false;
   shown_pointer_ = pointer;
   last_present_ms_ = NowMilliseconds();
+  if (first && trace_first_frame_) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "tesselo: first frame at %lld.%06ld, %.1f ms after the host started\n",
+                 static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, last_present_ms_);
+  }
 }
 
 }  // namespace tesselo::platform

@@ -1,6 +1,7 @@
-// The SDL2 window host: shows the screen in a resizable window, feeds mouse and keyboard to
-// the program's driver and keyboard buffer, and idles in SDL's event wait instead of spinning
-// while the program polls. Private to the platform layer.
+// The SDL2 window host: shows the screen in a resizable window, at most once a display refresh
+// and only what changed; feeds mouse and keyboard to the program's driver (one pointer state
+// for each read, so no drag step or click is lost) and keyboard buffer; and idles in SDL's
+// event wait instead of spinning while the program polls. Private to the platform layer.
 #pragma once
 
 #include <chrono>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/frame_convert.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
+#include "platform/pointer_queue.h"
 #include "platform/sdl_presenter.h"
 
 struct SDL_Window;
@@ -43,9 +46,11 @@ class SdlHost : public Host {
   void OpenWindow();
   void CloseWindow();
 
-  // A point where the program waits for input: take in events, present, and idle when
-  // nothing has happened for a while.
-  void WaitPoint();
+  // A point where the program waits for input: take in events, present, and idle until
+  // something happens, unless `input_waiting` (what the program asks for is already there)
+  // or the program has just drawn.
+  void WaitPoint(bool input_waiting);
+  void ShowWindowOnce();
   // Takes in new events and handles every queued one; true when there was any.
   bool PumpEvents();
   bool TakeQueuedEvents();
@@ -58,6 +63,8 @@ class SdlHost : public Host {
 
   // Takes a changed screen from video memory; true when its pixels or palette differ.
   bool TakeScreenChanges();
+  // Hands the program the next queued pointer state, if any.
+  void DeliverPointer();
   PointerPlace Pointer() const;
   bool NeedsPresent() const;
   void PresentIfDue();
@@ -71,14 +78,18 @@ class SdlHost : public Host {
 
   Console console_;
   HostFileSystem files_;
-  MouseDriver mouse_;
+  MouseDriver mouse_;     // what the program has read
+  PointerQueue pointer_;  // what came in since, one state for each read
+  double last_mouse_read_ms_ = -1e9;
   std::deque<std::string> keys_;  // the BIOS buffer: 15 keys
   std::chrono::steady_clock::time_point start_;
 
   const VideoMemory* video_ = nullptr;
   bool square_pixels_ = false;
+  bool trace_first_frame_ = false;  // TESSELO_TRACE_FIRST_FRAME=1: report it on stderr
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
+  bool window_shown_ = false;  // opened hidden, shown with the first picture
   std::unique_ptr<SdlPresenter> presenter_;
   bool closed_ = false;
 
@@ -86,21 +97,17 @@ class SdlHost : public Host {
   // (painting a cell again while the button is held still) bumps the version but changes
   // nothing here, so it neither costs a present nor keeps the host from idling.
   VideoMemory screen_;
-  uint64_t screen_serial_ = 0;  // counts real changes of screen_
   const VideoMemory* seen_video_ = nullptr;
   uint64_t seen_version_ = 0;
   bool screen_taken_ = false;
 
   // What the window shows, to present only what changed.
   bool window_dirty_ = true;  // shown picture stale for reasons of the window (resize, expose)
-  uint64_t shown_serial_ = 0;
+  ScreenArea dirty_;          // screen pixels changed since the last present
+  bool colours_dirty_ = true;
   PointerPlace shown_pointer_;
   double last_present_ms_ = -1e9;
   double refresh_interval_ms_ = 1000.0 / 60.0;
-
-  // Idling: when something last happened (input, a changed screen).
-  double last_activity_ms_ = 0;
-  bool quiet_ = false;  // the last wait point ended in a wait that nothing interrupted
 };
 
 }  // namespace tesselo::platform

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/frame_convert.h"
 #include "platform/pointer_sprite.h"
 
 namespace tesselo::platform {
@@ -15,6 +14,18 @@ namespace {
 uint32_t* RowOf(SDL_Surface* surface, int y) {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                      static_cast<size_t>(y) * surface->pitch);
+}
+
+ScreenArea PointerArea(const PointerPlace& p) {
+  if (!p.visible) return {};
+  const ScreenArea area{std::max(p.x, 0), std::max(p.y, 0),
+                        std::min(p.x + kPointerWidth, kScreenWidth),
+                        std::min(p.y + kPointerHeight, kScreenHeight)};
+  return area.empty() ? ScreenArea{} : area;
+}
+
+bool Overlap(const ScreenArea& a, const ScreenArea& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 }  // namespace
@@ -54,41 +65,45 @@ bool SdlPresenter::Layout(SDL_Surface* surface) {
   return true;
 }
 
-void SdlPresenter::Convert(const VideoMemory& screen, SDL_Surface* target) {
+void SdlPresenter::TakeColours(const VideoMemory& screen, SDL_Surface* target) {
   const uint32_t format = target->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
     colours_ = PaletteToArgb(screen.palette);
-  } else {
-    for (int i = 0; i < 256; ++i) {
-      colours_[i] = SDL_MapRGB(target->format, DacLevelTo8Bit(screen.palette[i * 3]),
-                               DacLevelTo8Bit(screen.palette[i * 3 + 1]),
-                               DacLevelTo8Bit(screen.palette[i * 3 + 2]));
-    }
+    return;
   }
-  ConvertFrame(screen, colours_, frame_.data());
-  have_frame_ = true;
+  for (int i = 0; i < 256; ++i) {
+    colours_[i] = SDL_MapRGB(target->format, DacLevelTo8Bit(screen.palette[i * 3]),
+                             DacLevelTo8Bit(screen.palette[i * 3 + 1]),
+                             DacLevelTo8Bit(screen.palette[i * 3 + 2]));
+  }
 }
 
-void SdlPresenter::Compose(const Region& region, const PointerPlace& pointer) {
-  for (int y = region.y0; y < region.y1; ++y) {
-    const size_t at = static_cast<size_t>(y) * kScreenWidth + region.x0;
-    std::memcpy(&composed_[at], &frame_[at], (region.x1 - region.x0) * sizeof(uint32_t));
+void SdlPresenter::Convert(const VideoMemory& screen, const ScreenArea& area) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth;
+    for (int x = area.x0; x < area.x1; ++x) frame_[at + x] = colours_[screen.pixels[at + x]];
   }
-  if (pointer.visible) {
+}
+
+void SdlPresenter::Compose(const ScreenArea& area, const PointerPlace& pointer) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth + area.x0;
+    std::memcpy(&composed_[at], &frame_[at], (area.x1 - area.x0) * sizeof(uint32_t));
+  }
+  if (pointer.visible && Overlap(area, PointerArea(pointer))) {
     DrawPointer(composed_.data(), kScreenWidth, kScreenHeight, kScreenWidth, pointer.x, pointer.y,
                 outline_, body_);
   }
 }
 
-void SdlPresenter::Scale(const Region& region, SDL_Surface* target, int& left, int& top, int& width,
-                         int& height) const {
-  // The picture's columns and rows that show the region's pixels; both maps are monotonic.
+PictureRect SdlPresenter::Scale(const ScreenArea& area, SDL_Surface* target) const {
+  // The picture's columns and rows that show the area's pixels; both maps are monotonic.
   const auto i0 =
-      std::lower_bound(column_of_.begin(), column_of_.end(), region.x0) - column_of_.begin();
+      std::lower_bound(column_of_.begin(), column_of_.end(), area.x0) - column_of_.begin();
   const auto i1 =
-      std::lower_bound(column_of_.begin(), column_of_.end(), region.x1) - column_of_.begin();
-  const auto j0 = std::lower_bound(row_of_.begin(), row_of_.end(), region.y0) - row_of_.begin();
-  const auto j1 = std::lower_bound(row_of_.begin(), row_of_.end(), region.y1) - row_of_.begin();
+      std::lower_bound(column_of_.begin(), column_of_.end(), area.x1) - column_of_.begin();
+  const auto j0 = std::lower_bound(row_of_.begin(), row_of_.end(), area.y0) - row_of_.begin();
+  const auto j1 = std::lower_bound(row_of_.begin(), row_of_.end(), area.y1) - row_of_.begin();
   const uint32_t* previous = nullptr;
   for (auto j = j0; j < j1; ++j) {
     uint32_t* out = RowOf(target, picture_.y + static_cast<int>(j)) + picture_.x;
@@ -100,63 +115,94 @@ void SdlPresenter::Scale(const Region& region, SDL_Surface* target, int& left, i
     }
     previous = out;
   }
-  left = picture_.x + static_cast<int>(i0);
-  top = picture_.y + static_cast<int>(j0);
-  width = static_cast<int>(i1 - i0);
-  height = static_cast<int>(j1 - j0);
+  return {picture_.x + static_cast<int>(i0), picture_.y + static_cast<int>(j0),
+          static_cast<int>(i1 - i0), static_cast<int>(j1 - j0)};
 }
 
-bool SdlPresenter::Present(const VideoMemory& screen, bool screen_changed,
-                           const PointerPlace& pointer, bool whole_window) {
+void SdlPresenter::FillBorders(SDL_Surface* target) const {
+  const int right = picture_.x + picture_.w;
+  const int bottom = picture_.y + picture_.h;
+  const SDL_Rect borders[] = {
+      {0, 0, target->w, picture_.y},
+      {0, bottom, target->w, target->h - bottom},
+      {0, picture_.y, picture_.x, picture_.h},
+      {right, picture_.y, target->w - right, picture_.h},
+  };
+  for (const SDL_Rect& r : borders) {
+    if (r.w > 0 && r.h > 0) SDL_FillRect(target, &r, black_);
+  }
+}
+
+bool SdlPresenter::Present(const VideoMemory& screen, const ScreenArea& changed,
+                           bool colours_changed, const PointerPlace& pointer, bool whole_window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (surface->w <= 0 || surface->h <= 0) return true;  // nothing of the window is visible
-  bool whole = whole_window;
+  bool whole = whole_window || !have_frame_;
   if (surface->w != surface_w_ || surface->h != surface_h_ ||
       surface->format->format != surface_format_) {
     if (!Layout(surface)) return false;
     whole = true;
-    screen_changed = true;  // colours follow the surface's format
   }
   SDL_Surface* target = staging_ != nullptr ? staging_ : surface;
-  if (screen_changed || whole || !have_frame_) Convert(screen, target);
 
-  Region region{0, 0, kScreenWidth, kScreenHeight};
-  if (!whole && !screen_changed) {
-    // Only the pointer moved, appeared or went: the area it left and the area it covers now.
-    const auto bounds = [](const PointerPlace& p) {
-      if (!p.visible) return Region{};
-      return Region{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + kPointerWidth, kScreenWidth),
-                    std::min(p.y + kPointerHeight, kScreenHeight)};
-    };
-    const Region was = bounds(last_pointer_);
-    const Region now = bounds(pointer);
-    if (was.empty()) {
-      region = now;
-    } else if (now.empty()) {
-      region = was;
-    } else {
-      region = {std::min(was.x0, now.x0), std::min(was.y0, now.y0), std::max(was.x1, now.x1),
-                std::max(was.y1, now.y1)};
+  // The parts to draw again: what changed on the screen, where the pointer was and where it is
+  // now, kept apart so that a cell painted far from the pointer sends two small rectangles, not
+  // one large one.
+  std::array<ScreenArea, 3> areas{};
+  size_t count = 0;
+  if (whole || colours_changed) {
+    TakeColours(screen, target);
+    Convert(screen, kWholeScreen);
+    have_frame_ = true;
+    areas[count++] = kWholeScreen;
+  } else {
+    Convert(screen, changed);
+    for (const ScreenArea& area : {changed, PointerArea(last_pointer_), PointerArea(pointer)}) {
+      if (area.empty()) continue;
+      ScreenArea merged = area;
+      // Folding one area into another can make it meet a third one.
+      for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < count; ++i) {
+          if (!Overlap(merged, areas[i])) continue;
+          merged = Union(merged, areas[i]);
+          areas[i] = areas[--count];
+          again = true;
+          break;
+        }
+      }
+      areas[count++] = merged;
     }
   }
   last_pointer_ = pointer;
-  if (region.empty()) return true;
-  Compose(region, pointer);
+  if (count == 0) return true;
 
-  if (whole) SDL_FillRect(target, nullptr, black_);
+  if (whole) FillBorders(target);
   const bool locked = SDL_MUSTLOCK(target);
   if (locked && SDL_LockSurface(target) != 0) return false;
-  SDL_Rect changed;
-  Scale(region, target, changed.x, changed.y, changed.w, changed.h);
-  if (locked) SDL_UnlockSurface(target);
-  if (whole) changed = {0, 0, surface->w, surface->h};
-  if (changed.w <= 0 || changed.h <= 0) return true;
-  if (staging_ != nullptr) {
-    SDL_Rect to = changed;
-    if (SDL_BlitSurface(staging_, &changed, surface, &to) != 0) return false;
+  std::array<SDL_Rect, 3> rects{};
+  int rect_count = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Compose(areas[i], pointer);
   }
-  return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+  for (size_t i = 0; i < count; ++i) {
+    const PictureRect r = Scale(areas[i], target);
+    if (r.w > 0 && r.h > 0) rects[rect_count++] = {r.x, r.y, r.w, r.h};
+  }
+  if (locked) SDL_UnlockSurface(target);
+  if (whole) {
+    rects[0] = {0, 0, surface->w, surface->h};
+    rect_count = 1;
+  }
+  if (rect_count == 0) return true;
+  if (staging_ != nullptr) {
+    for (int i = 0; i < rect_count; ++i) {
+      SDL_Rect to = rects[i];
+      if (SDL_BlitSurface(staging_, &rects[i], surface, &to) != 0) return false;
+    }
+  }
+  return SDL_UpdateWindowSurfaceRects(window_, rects.data(), rect_count) == 0;
 }
 
 }  // namespace tesselo::platform

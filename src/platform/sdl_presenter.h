@@ -1,12 +1,14 @@
 // Puts the screen into an SDL window's surface: scaled with nearest sampling into the largest
 // rectangle of the picture's shape, black borders around it, the pointer drawn over it. Only
-// the part that changed is drawn again and sent to the display. Private to the platform layer.
+// the parts that changed are drawn again and sent to the display. Private to the platform
+// layer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/frame_convert.h"
 #include "platform/host.h"
 #include "platform/pointer_mapping.h"
 
@@ -30,24 +32,21 @@ class SdlPresenter {
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-  // `screen_changed`: pixels or palette differ from the last call's screen; `whole_window`: the
-  // window lost what it showed (resized, exposed). False when the window has no surface to
-  // draw on (SDL_GetError says why).
-  bool Present(const VideoMemory& screen, bool screen_changed, const PointerPlace& pointer,
-               bool whole_window);
+  // `changed`: the screen pixels that differ from the last call's screen; `colours_changed`:
+  // the palette differs; `whole_window`: the window lost what it showed (resized, exposed).
+  // False when the window has no surface to draw on (SDL_GetError says why).
+  bool Present(const VideoMemory& screen, const ScreenArea& changed, bool colours_changed,
+               const PointerPlace& pointer, bool whole_window);
 
  private:
-  // A rectangle of screen pixels, x0 <= x < x1, y0 <= y < y1.
-  struct Region {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-  };
-
   bool Layout(SDL_Surface* surface);
-  void Convert(const VideoMemory& screen, SDL_Surface* target);
-  void Compose(const Region& region, const PointerPlace& pointer);
-  void Scale(const Region& region, SDL_Surface* target, int& left, int& top, int& width,
-             int& height) const;
+  void TakeColours(const VideoMemory& screen, SDL_Surface* target);
+  void Convert(const VideoMemory& screen, const ScreenArea& area);
+  void Compose(const ScreenArea& area, const PointerPlace& pointer);
+  // Blacks out the window around the picture.
+  void FillBorders(SDL_Surface* target) const;
+  // Draws the area scaled into the target; returns the window rectangle it covers.
+  PictureRect Scale(const ScreenArea& area, SDL_Surface* target) const;
 
   SDL_Window* window_;
   bool square_pixels_;

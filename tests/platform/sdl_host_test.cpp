@@ -1,5 +1,6 @@
 // The window host's pure parts: where the picture sits in the window, which driver position a
-// window point gives, the frame's colours, the pointer sprite and typed text.
+// window point gives, the frame's colours and what changed in it, the pointer sprite, the
+// pointer states handed to the program read by read, and typed text.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/frame_convert.h"
 #include "platform/key_text.h"
 #include "platform/pointer_mapping.h"
+#include "platform/pointer_queue.h"
 #include "platform/pointer_sprite.h"
 
 namespace tesselo::platform {
@@ -195,6 +197,130 @@ TEST(FrameConvertTest, LevelsAreWidenedAndPixelsLandInTheirRows) {
   EXPECT_EQ(out[1], 0xFF000000u);                      // entry 0, black and opaque
   EXPECT_EQ(out[50 * kPitch + kScreenWidth], kGuard);  // the gap after row 50
   EXPECT_EQ(out[199 * kPitch + kScreenWidth + 4], kGuard);
+}
+
+TEST(ChangedAreaTest, BoundsEveryChangedPixelAndNothingMore) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;
+    ScreenArea want;
+  };
+  const std::vector<Row> rows = {
+      {"nothing", {}, {}},
+      {"one pixel", {{129, 26}}, {129, 26, 130, 27}},
+      {"the corners", {{0, 0}, {319, 199}}, kWholeScreen},
+      {"a cell and its preview pixel", {{15, 27}, {18, 30}, {129, 26}}, {15, 26, 130, 31}},
+      {"last column of a row", {{319, 100}}, {319, 100, 320, 101}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::array<uint8_t, kScreenBytes> before{};
+    before.fill(7);
+    std::array<uint8_t, kScreenBytes> after = before;
+    for (auto [x, y] : r.changed) after[y * kScreenWidth + x] = 8;
+    EXPECT_EQ(ChangedArea(before, after), r.want);
+  }
+}
+
+TEST(ChangedAreaTest, UnionSpansBothAndIgnoresEmptyOnes) {
+  const ScreenArea a{10, 20, 30, 40};
+  const ScreenArea b{100, 5, 101, 25};
+  EXPECT_EQ(Union(a, b), (ScreenArea{10, 5, 101, 40}));
+  EXPECT_EQ(Union(a, ScreenArea{}), a);
+  EXPECT_EQ(Union(ScreenArea{}, b), b);
+}
+
+// What each read of the driver hands the program, given when input came in.
+class PointerQueueTest : public ::testing::Test {
+ protected:
+  PointerQueue queue{/*max_lag_ms=*/17, /*forget_ms=*/250};
+
+  // The states the program sees reading once per `read_every_ms` from `now` on, until
+  // nothing new comes.
+  std::vector<PointerSample> ReadAll(double now, double read_every_ms = 0.01) {
+    std::vector<PointerSample> seen;
+    PointerSample s;
+    while (queue.Next(now, s)) {
+      seen.push_back(s);
+      now += read_every_ms;
+    }
+    return seen;
+  }
+};
+
+TEST_F(PointerQueueTest, AFastDragGivesEveryPositionToOneReadEach) {
+  queue.SetButton(0, true, 0);
+  for (int x = 100; x <= 140; x += 10) queue.Move(x, 50, 1 + x / 100.0);
+  queue.SetButton(0, false, 2);
+  const std::vector<PointerSample> seen = ReadAll(2.5);
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_EQ(seen.front().buttons, 1);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(seen[1 + k].x, 100 + 10 * k);
+    EXPECT_EQ(seen[1 + k].buttons, 1);
+  }
+  EXPECT_EQ(seen.back().buttons, 0);
+  EXPECT_EQ(seen.back().x, 140);
+}
+
+TEST_F(PointerQueueTest, AClickBetweenTwoReadsIsStillSeen) {
+  queue.SetButton(0, true, 10);
+  queue.SetButton(0, false, 10.1);
+  queue.SetButton(1, true, 10.2);
+  queue.SetButton(1, false, 10.3);
+  const std::vector<PointerSample> seen = ReadAll(60);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].buttons, 1);
+  EXPECT_EQ(seen[1].buttons, 0);
+  EXPECT_EQ(seen[2].buttons, 2);
+  EXPECT_EQ(seen[3].buttons, 0);
+}
+
+TEST_F(PointerQueueTest, StaleMotionIsSkippedButPressesAreKept) {
+  // The program looked away for 100 ms (a pause) while the pointer went on moving and the
+  // button went down on the way.
+  for (int x = 0; x < 10; ++x) queue.Move(x, 0, x);
+  queue.SetButton(0, true, 10);
+  for (int x = 10; x < 20; ++x) queue.Move(x, 0, x + 1);
+  const std::vector<PointerSample> seen = ReadAll(100);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].x, 9);  // the press, where it happened
+  EXPECT_EQ(seen[0].buttons, 1);
+  EXPECT_EQ(seen[1].x, 19);  // and on to where the pointer is now
+  EXPECT_EQ(seen[1].buttons, 1);
+}
+
+TEST_F(PointerQueueTest, InputFromLongBeforeIsForgottenDownToTheLatestState) {
+  queue.SetButton(0, true, 0);
+  queue.SetButton(0, false, 1);
+  queue.Move(300, 150, 2);
+  const std::vector<PointerSample> seen = ReadAll(1000);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].x, 300);
+  EXPECT_EQ(seen[0].buttons, 0);
+  EXPECT_EQ(queue.latest().x, 300);
+}
+
+TEST_F(PointerQueueTest, NothingNewGivesNothingAndRepeatsAreNotQueued) {
+  PointerSample s;
+  EXPECT_FALSE(queue.Next(0, s));
+  queue.Move(queue.latest().x, queue.latest().y, 1);  // where it already is
+  queue.SetButton(1, false, 1);                       // already up
+  EXPECT_TRUE(queue.empty());
+  queue.SetButton(0, true, 2);
+  queue.SetButton(0, true, 3);
+  EXPECT_EQ(queue.size(), 1u);
+}
+
+TEST_F(PointerQueueTest, AProgramThatNeverReadsCannotMakeItGrowWithoutEnd) {
+  for (size_t i = 0; i < 3 * PointerQueue::kCapacity; ++i) {
+    queue.Move(static_cast<int>(i % 640), static_cast<int>(i % 200), static_cast<double>(i));
+  }
+  EXPECT_EQ(queue.size(), PointerQueue::kCapacity);
+  PointerSample s;
+  ASSERT_TRUE(queue.Next(1e9, s));
+  EXPECT_TRUE(s.SameState(queue.latest()));
 }
 
 TEST(PointerSpriteTest, TipAtTheHotspotAndClippedToTheFrame) {
