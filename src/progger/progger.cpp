@@ -49,11 +49,7 @@ void DrawDialog(toolkit::Toolkit& tk) {
   device::Machine& m = tk.machine;
   toolkit::HideMouse(tk);
   device::GetBlock(m, kLeft, kTop, kRight, kBottom, tk.SaveUnderBuffer);
-  device::DrawLine(m, kLeft, kTop, kRight, kTop, 60);
-  device::DrawLine(m, kLeft, kTop, kLeft, kBottom, 60);
-  device::DrawLine(m, kLeft, kBottom, kRight, kBottom, 51);
-  device::DrawLine(m, kRight, kTop, kRight, kBottom, 51);
-  device::FillBox(m, kLeft + 1, kTop + 1, kRight - 1, kBottom - 1, 54);
+  toolkit::DrawRaisedBox(tk, kLeft, kTop, kRight, kBottom);
   for (const DialogText& t : kDialogTexts) {
     toolkit::DrawText(tk, t.text, t.colour, t.x, t.y, t.size, t.step);
   }

@@ -10,6 +10,10 @@
 
 namespace tesselo::toolkit {
 
+// A raised box: light (60) top and left edges, dark (51) bottom and right, face 54 inside.
+// Does not hide the pointer.
+void DrawRaisedBox(Toolkit& tk, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
 // Four rings 19, 21, 22, 21 and a colour-0 interior, outer corners (x, y), (x + w, y + h).
 void DrawPanel(Toolkit& tk, int16_t x, int16_t y, int16_t width, int16_t height);
 // Saves (120, 80)-(190, 121) into SaveUnderBuffer and draws the box with its title.

@@ -20,11 +20,8 @@ void OpenNoticeBox(Toolkit& tk, std::string_view first, std::string_view second)
   device::Machine& m = tk.machine;
   HideMouse(tk);
   device::GetBlock(m, 79, 77, 241, 103, tk.SaveUnderBuffer);
-  device::DrawLine(m, 79, 77, 241, 77, 60);
-  device::DrawLine(m, 79, 77, 79, 102, 60);
-  device::DrawLine(m, 79, 103, 241, 103, 51);
-  device::DrawLine(m, 241, 77, 241, 103, 51);
-  device::FillBox(m, 80, 78, 240, 102, 54);
+  // The left edge's last pixel is the bottom edge's first, which is drawn after it.
+  DrawRaisedBox(tk, 79, 77, 241, 103);
   DrawText(tk, first, 31, -1, 82, 1, -1);
   DrawText(tk, second, 31, -1, 90, 1, -1);
   ShowMouse(tk);

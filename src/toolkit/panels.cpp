@@ -14,6 +14,15 @@ constexpr int16_t kFace = 54;
 
 }  // namespace
 
+void DrawRaisedBox(Toolkit& tk, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  device::Machine& m = tk.machine;
+  device::DrawLine(m, x1, y1, x2, y1, 60);
+  device::DrawLine(m, x1, y1, x1, y2, 60);
+  device::DrawLine(m, x1, y2, x2, y2, 51);
+  device::DrawLine(m, x2, y1, x2, y2, 51);
+  device::FillBox(m, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 54);
+}
+
 void DrawPanel(Toolkit& tk, int16_t x, int16_t y, int16_t width, int16_t height) {
   device::Machine& m = tk.machine;
   constexpr int16_t kRings[] = {19, 21, 22, 21};

@@ -36,11 +36,7 @@ void ShowWelcome(Toolkit& tk) {
   device::Machine& m = tk.machine;
   HideMouse(tk);
   device::GetBlock(m, 40, 40, 280, 170, tk.SaveUnderBuffer);
-  device::DrawLine(m, 40, 40, 280, 40, 60);
-  device::DrawLine(m, 40, 40, 40, 170, 60);
-  device::DrawLine(m, 40, 170, 280, 170, 51);
-  device::DrawLine(m, 280, 40, 280, 170, 51);
-  device::FillBox(m, 41, 41, 279, 169, 54);
+  DrawRaisedBox(tk, 40, 40, 280, 170);
   for (const WelcomeLine& line : kWelcomeLines) {
     DrawText(tk, line.text, line.colour, -1, line.y, 1, line.step);
   }
