@@ -261,7 +261,8 @@ TEST_F(TileFileTest, SaveOverADirectoryIsReportedAndChangesNothing) {
 }
 
 TEST_F(TileFileTest, FailedSaveKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  // Root ignores directory permissions: the save itself then runs as nobody.
+  const bool as_root = geteuid() == 0;
   const std::vector<uint8_t> old_file = PatternTileFile(2, 2);
   dir.Write("x.tsl", old_file);
   PaintPattern();
@@ -269,7 +270,15 @@ TEST_F(TileFileTest, FailedSaveKeepsTheOldFile) {
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   t.Script("key Esc\nwait 2\n");
   std::string name = "x";
+  if (as_root) {
+    ASSERT_EQ(setegid(65534), 0);
+    ASSERT_EQ(seteuid(65534), 0);
+  }
   SaveTile(ed, name);
+  if (as_root) {
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(0), 0);
+  }
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(t.host.steps_left(), 0u) << "no error box was shown";
   EXPECT_EQ(dir.Read("x.tsl"), old_file);
