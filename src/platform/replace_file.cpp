@@ -1,10 +1,12 @@
 // Replacing a file so that a crash or a full disk never leaves half of it behind.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/file_names.h"
 #include "platform/files.h"
@@ -57,6 +59,42 @@ std::string FollowLinks(const std::string& path) {
   return resolved;
 }
 
+// How old a temporary file must be before it counts as left behind by a save that was killed;
+// younger ones may belong to a save still under way in another process.
+constexpr time_t kStaleTempSeconds = 600;
+
+bool IsTempNameFor(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A save that was killed half way leaves its temporary file; the next save of that file
+// clears such leftovers away.
+void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& prefix) {
+  DIR* dir = ::opendir(parts.DirPath().c_str());
+  if (dir == nullptr) return;
+  const time_t now = std::time(nullptr);
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTempNameFor(name, prefix)) continue;
+    const std::string path = parts.dir + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtime > kStaleTempSeconds) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
@@ -68,7 +106,9 @@ FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const u
   bool had_old = ::stat(target.c_str(), &old) == 0;
   mode_t mode = had_old ? (old.st_mode & 07777) : CreationMode();
 
-  std::string temp = parts.dir + "." + parts.base.substr(0, kTempBaseMax) + ".tmpXXXXXX";
+  const std::string temp_prefix = "." + parts.base.substr(0, kTempBaseMax) + ".tmp";
+  RemoveStaleTemps(parts, temp_prefix);
+  std::string temp = parts.dir + temp_prefix + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return FromErrno(errno, parts.dir);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -113,6 +114,19 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkLeadsTo) {
   EXPECT_EQ(scratch.Read("games/game.bas"), Bytes("new"));
   EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 1)
       << "no temporary file left beside the linked file";
+}
+
+TEST_F(ReplaceFileTest, ClearsTemporaryFilesThatKilledSavesLeft) {
+  scratch.Write("x.tsl", "old");
+  scratch.Write(".x.tsl.tmpAbC123", "left by a save killed long ago");
+  scratch.Write(".x.tsl.tmpXyZ789", "a save under way right now");
+  scratch.Write(".y.tsl.tmpAbC123", "another file's");
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(".x.tsl.tmpAbC123", long_ago);
+  fs::last_write_time(".y.tsl.tmpAbC123", long_ago);
+  EXPECT_EQ(files.ReplaceFile("x.tsl", Bytes("new")), FileError::kOk);
+  EXPECT_EQ(scratch.List(),
+            (std::vector<std::string>{".x.tsl.tmpXyZ789", ".y.tsl.tmpAbC123", "x.tsl"}));
 }
 
 TEST_F(ReplaceFileTest, KeepsThePermissionBits) {
