@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct ActionCase {
   PutAction action;
   uint8_t expected;
 };
+
+void PrintTo(const ActionCase& row, std::ostream* os) {
+  *os << "action " << static_cast<int>(row.action);
+}
 
 class PutActionTest : public BlockTest, public ::testing::WithParamInterface<ActionCase> {};
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct PollRow {
   std::string script;
   std::vector<int> x_per_poll;  // what each mouse read answers before the script runs out
 };
+
+void PrintTo(const PollRow& row, std::ostream* os) {
+  *os << ::testing::PrintToString(row.script);
+}
 
 class ScriptPolls : public ::testing::TestWithParam<PollRow> {};
 

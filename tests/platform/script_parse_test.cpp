@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct GoodLine {
   std::string line;
   std::vector<Expected> steps;
 };
+
+void PrintTo(const GoodLine& row, std::ostream* os) {
+  *os << ::testing::PrintToString(row.line);
+}
 
 std::string Show(const std::string& s) {
   std::string out;
@@ -91,6 +96,10 @@ struct BadLine {
   int line;          // the line the message must name
   std::string text;  // that line as the message quotes it
 };
+
+void PrintTo(const BadLine& row, std::ostream* os) {
+  *os << ::testing::PrintToString(row.script);
+}
 
 class BadScriptLine : public ::testing::TestWithParam<BadLine> {};
 
