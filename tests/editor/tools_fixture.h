@@ -21,23 +21,7 @@ inline uint8_t PatternColour(int x, int y) {
   return static_cast<uint8_t>(16 + (x * 11 + y * 53) % 240);
 }
 
-// The bytes of a tile file holding a w x h block.
-inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_t>& pixels) {
-  const int length = 4 + w * h;
-  std::vector<uint8_t> bytes = {0xFD,
-                                0,
-                                0,
-                                0xCA,
-                                0x01,
-                                static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>((8 * w) & 0xFF),
-                                static_cast<uint8_t>((8 * w) >> 8),
-                                static_cast<uint8_t>(h),
-                                0};
-  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-  return bytes;
-}
+using testing::TileFileBytes;
 
 class ToolsTest : public ::testing::Test {
  protected:

@@ -33,12 +33,7 @@ constexpr const char* kScriptFile = "crash-script.txt";
 
 // The tile file of a kSide x kSide tile in one colour, as the editor writes it.
 std::vector<uint8_t> OneColourTile(uint8_t colour) {
-  const int n = kSide * kSide + 4;
-  std::vector<uint8_t> bytes = {
-      0xFD,      0, 0,     0xCA, 0x01, static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8),
-      8 * kSide, 0, kSide, 0};
-  bytes.insert(bytes.end(), kSide * kSide, colour);
-  return bytes;
+  return TileFileBytes(kSide, kSide, std::vector<uint8_t>(kSide * kSide, colour));
 }
 
 // The colour of the k-th save: palette swatches 16 and up, none of them the old colour.

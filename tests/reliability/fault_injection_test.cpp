@@ -44,20 +44,9 @@ std::vector<uint8_t> Preview(const TestProgram& t) {
 
 // A w x h tile file whose pixels follow `seed`, never 0.
 std::vector<uint8_t> TileFile(int w, int h, int seed) {
-  const int n = w * h + 4;
-  std::vector<uint8_t> bytes = {0xFD,
-                                0,
-                                0,
-                                0xCA,
-                                0x01,
-                                static_cast<uint8_t>(n & 0xFF),
-                                static_cast<uint8_t>(n >> 8),
-                                static_cast<uint8_t>(8 * w),
-                                0,
-                                static_cast<uint8_t>(h),
-                                0};
-  for (int i = 0; i < w * h; ++i) bytes.push_back(static_cast<uint8_t>(1 + (seed + 11 * i) % 250));
-  return bytes;
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < w * h; ++i) pixels.push_back(static_cast<uint8_t>(1 + (seed + 11 * i) % 250));
+  return TileFileBytes(w, h, pixels);
 }
 
 // The box as ShowErrorBox draws it for `message` and `name`, over a start-up screen.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,28 @@ class ScratchDir {
   std::filesystem::path path_;
   std::filesystem::path old_cwd_;
 };
+
+// A tile file written out by hand, as the editor writes one: 0xFD, segment 0, offset 458, the
+// data length, then the block (width in bits, height, the pixels). Kept independent of the
+// program's own encoder, so that tests check it rather than repeat it.
+inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_t>& pixels) {
+  const int length = 4 + static_cast<int>(pixels.size());
+  const uint8_t header[11] = {0xFD,
+                              0x00,
+                              0x00,
+                              0xCA,
+                              0x01,
+                              static_cast<uint8_t>(length & 0xFF),
+                              static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>((8 * w) & 0xFF),
+                              static_cast<uint8_t>((8 * w) >> 8),
+                              static_cast<uint8_t>(h & 0xFF),
+                              static_cast<uint8_t>(h >> 8)};
+  std::vector<uint8_t> bytes(std::begin(header), std::end(header));
+  bytes.reserve(sizeof header + pixels.size());
+  for (uint8_t pixel : pixels) bytes.push_back(pixel);
+  return bytes;
+}
 
 // The shipped data files, as built beside the program.
 std::filesystem::path BuildDir();

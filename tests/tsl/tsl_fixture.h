@@ -22,23 +22,7 @@ struct TslRun {
   std::string err;
 };
 
-// A tile file written by hand: the editor's header, then the pixels as given.
-inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_t>& pixels) {
-  const int length = w * h + 4;
-  std::vector<uint8_t> bytes = {0xFD,
-                                0x00,
-                                0x00,
-                                0xCA,
-                                0x01,
-                                static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>((8 * w) & 0xFF),
-                                static_cast<uint8_t>((8 * w) >> 8),
-                                static_cast<uint8_t>(h),
-                                0x00};
-  for (uint8_t p : pixels) bytes.push_back(p);
-  return bytes;
-}
+using testing::TileFileBytes;
 
 // Neighbouring pixels far apart in the palette; a tile of 256 pixels or more uses every index.
 inline std::vector<uint8_t> PatternPixels(int w, int h) {
