@@ -18,7 +18,9 @@ fi
 
 echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-if ! apt-get install -y -q "${missing[@]}"; then
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
+# Several builds may set up at once: wait for the package database instead of failing.
+apt=(apt-get -o DPkg::Lock::Timeout=900)
+if ! "${apt[@]}" install -y -q "${missing[@]}"; then
+  "${apt[@]}" update -q
+  "${apt[@]}" install -y -q "${missing[@]}"
 fi
