@@ -65,10 +65,12 @@ std::string SavingScript() {
 struct Child {
   int status = 0;
   bool killed = false;  // the kill came while it was still running
+  std::chrono::microseconds ran{0};
 };
 
 // Runs build/tesselo /t house headless on the script; kills it after `delay` unless negative.
 Child RunAndKill(std::chrono::microseconds delay) {
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -90,6 +92,8 @@ Child RunAndKill(std::chrono::microseconds delay) {
   Child child;
   child.killed = WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL;
   child.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  child.ran = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
   return child;
 }
 
@@ -131,32 +135,39 @@ class CrashSafetyTest : public ::testing::Test {
 
 TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldOrTheNewTile) {
   // A whole run first: how long the saves take, and that they all happen.
-  const auto start = std::chrono::steady_clock::now();
   const Child whole = RunAndKill(std::chrono::microseconds(-1));
-  const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
   ASSERT_EQ(whole.status, 0);
   ASSERT_EQ(dir.Read("house.tsl"), OneColourTile(SaveColour(kSaves - 1)));
   dir.Write("house.tsl", OneColourTile(kOldColour));
+  auto run_time = whole.ran;
 
-  // Kill points spread evenly over the run, each at a random moment of its share.
+  // Kill points spread evenly over the run, each at a random moment of its share. The machine's
+  // pace changes while the test runs (other work comes and goes), so a run that ends before its
+  // kill is taken as the new measure of a whole run and the point is tried again.
+  constexpr int kTriesAPoint = 4;
   std::mt19937 rng(1234);
   std::uniform_real_distribution<double> within(0.0, 1.0);
   int killed = 0, leftovers = 0;
   std::set<std::vector<uint8_t>> seen;
   for (int i = 0; i < kKillPoints; ++i) {
-    const auto delay = std::chrono::microseconds(
-        static_cast<long>(run_time.count() * (i + within(rng)) / kKillPoints));
-    SCOPED_TRACE("kill point " + std::to_string(i) + " after " + std::to_string(delay.count()) +
-                 " us");
-    const Child child = RunAndKill(delay);
-    killed += child.killed;
-    if (!child.killed) {
-      EXPECT_EQ(child.status, 0);
+    for (int attempt = 0; attempt < kTriesAPoint; ++attempt) {
+      const auto delay = std::chrono::microseconds(
+          static_cast<long>(run_time.count() * (i + within(rng)) / kKillPoints));
+      SCOPED_TRACE("kill point " + std::to_string(i) + " after " + std::to_string(delay.count()) +
+                   " us");
+      const Child child = RunAndKill(delay);
+      if (!child.killed) {
+        EXPECT_EQ(child.status, 0);
+        run_time = child.ran;
+      }
+      CheckDirectory(leftovers);
+      if (HasFailure()) return;
+      seen.insert(dir.Read("house.tsl"));
+      if (child.killed) {
+        ++killed;
+        break;
+      }
     }
-    CheckDirectory(leftovers);
-    if (HasFailure()) return;
-    seen.insert(dir.Read("house.tsl"));
   }
   std::cout << "[ crashes  ] " << kKillPoints << " kill points over a run of "
             << run_time.count() / 1000 << " ms with " << kSaves << " saves; " << killed
