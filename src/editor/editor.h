@@ -11,18 +11,21 @@
 
 namespace tesselo::editor {
 
+// What a press on the grid does; the values are those the program's state has always held.
+enum class GridMode : int16_t { kPick = 1, kPaint = 2, kFill = 3 };
+
 class Editor {
  public:
   explicit Editor(toolkit::Toolkit& toolkit) : tk(toolkit) {}
 
   toolkit::Toolkit& tk;
 
-  int16_t EditorActive = 0;
+  bool EditorActive = false;  // from the first OpenTileEditor on
   int16_t TileWidth = 16;
   int16_t TileHeight = 16;
   int16_t LeftColour = 0;
   int16_t RightColour = 0;
-  int16_t ToolMode = 2;  // 1 pick, 2 paint, 3 fill
+  GridMode ToolMode = GridMode::kPaint;
   int16_t HitCellX = 0;
   int16_t HitCellY = 0;
   std::string TileName = "soon";  // the tile OpenTileEditor loads

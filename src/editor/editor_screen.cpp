@@ -53,7 +53,7 @@ void DrawToolButtons(Editor& ed) {
 void OpenTileEditor(Editor& ed) {
   toolkit::Toolkit& tk = ed.tk;
   DrawEditorBackground(ed);
-  ed.ToolMode = 2;
+  ed.ToolMode = GridMode::kPaint;
   // The frame is drawn on the paint cell below; the tool row must know that, or a press on the
   // cell that was chosen before would not move the frame to it.
   ed.ToolCell = 1;
@@ -63,7 +63,7 @@ void OpenTileEditor(Editor& ed) {
   DrawPalette(tk.machine);
   DrawToolButtons(ed);
   toolkit::ShowMouse(tk);
-  ed.EditorActive = 1;
+  ed.EditorActive = true;
 
   toolkit::HideMouse(tk);
   if (!ed.TileName.empty()) {
@@ -134,7 +134,7 @@ void TakeUndoSnapshot(Editor& ed) {
 }
 
 void UndoTile(Editor& ed) {
-  if (ed.EditorActive != 1) return;
+  if (!ed.EditorActive) return;
   toolkit::HideMouse(ed.tk);
   device::PutBlock(ed.tk.machine, kPreviewLeft, kPreviewTop, ed.UndoBlock);
   RedrawGrid(ed);

@@ -72,7 +72,7 @@ void CloseTile(Editor& ed) {
 }
 
 toolkit::ItemPress HowPressed(const Editor& ed, int item) {
-  if (item >= kNew && item <= kClose && ed.EditorActive != 1) return toolkit::ItemPress::kIgnore;
+  if (item >= kNew && item <= kClose && !ed.EditorActive) return toolkit::ItemPress::kIgnore;
   // The program ends with the menu still on the screen.
   if (item == kExit) return toolkit::ItemPress::kChooseWithoutRestore;
   return toolkit::ItemPress::kChoose;

@@ -64,16 +64,14 @@ void FillPreview(Editor& ed, int16_t colour) {
 
 void PressGrid(Editor& ed, int16_t& colour, int16_t y, float half_x) {
   switch (ed.ToolMode) {
-    case 1:
+    case GridMode::kPick:
       PickColour(ed, colour, y, half_x);
       break;
-    case 2:
+    case GridMode::kPaint:
       PaintCell(ed, colour, y, half_x);
       break;
-    case 3:
+    case GridMode::kFill:
       FillPreview(ed, colour);
-      break;
-    default:
       break;
   }
 }

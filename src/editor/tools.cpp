@@ -16,19 +16,19 @@ constexpr int16_t kRaisedLight = 29;
 constexpr int16_t kRaisedDark = 24;
 
 ToolEnd PaintMode(Editor& ed) {
-  ed.ToolMode = 2;
+  ed.ToolMode = GridMode::kPaint;
   ed.ToolCell = 1;
   return ToolEnd::kHighlight;
 }
 
 ToolEnd PickMode(Editor& ed) {
-  ed.ToolMode = 1;
+  ed.ToolMode = GridMode::kPick;
   ed.ToolCell = 2;
   return ToolEnd::kHighlight;
 }
 
 ToolEnd FillMode(Editor& ed) {
-  ed.ToolMode = 3;
+  ed.ToolMode = GridMode::kFill;
   ed.ToolCell = 5;
   return ToolEnd::kHighlight;
 }

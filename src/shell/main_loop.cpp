@@ -35,17 +35,17 @@ void MainLoop(Program& p) {
     const float half_x = static_cast<float>(mouse.x) / 2.0f;
 
     if (mouse.left == 0) {
-      tk.menu.MenuReopenBlock = 0;
+      tk.menu.MenuReopenBlock = false;
     } else if (mouse.left == -1) {
       if (mouse.y >= 0 && mouse.y <= 10) {
         device::LocateText(p.machine, 14, 1);
         PressOnMenuBar(p, half_x);
-      } else if (mouse.y > 10 && ed.EditorActive == 1) {
+      } else if (mouse.y > 10 && ed.EditorActive) {
         editor::EditorLeftClick(ed, mouse.x, mouse.y, half_x);
       }
     }
 
-    if (mouse.right == -1 && mouse.y > 10 && ed.EditorActive == 1) {
+    if (mouse.right == -1 && mouse.y > 10 && ed.EditorActive) {
       editor::EditorRightClick(ed, mouse.x, mouse.y, half_x);
     }
   }

@@ -20,7 +20,7 @@ std::optional<std::string> FileFor(std::string name) {
 std::string ProggerTileFile(Program& p) {
   const editor::Editor& ed = p.editor;
   std::optional<std::string> file = FileFor(ed.FileName);
-  if (!file && (ed.EditorActive == 1 || p.StartMode == -1)) {
+  if (!file && (ed.EditorActive || p.StartMode == StartSwitch::kTileEditor)) {
     file = FileFor(ed.TileName.empty() ? kDefaultEditorTile : ed.TileName);
   }
   if (!file) file = FileFor(kPlaceholderTile);

@@ -11,6 +11,9 @@
 
 namespace tesselo::shell {
 
+// What the command line's switch starts; the values are the program's own.
+enum class StartSwitch : int16_t { kNone = 0, kTileEditor = -1, kProgger = 2 };
+
 class Program {
  public:
   Program(platform::Host& host, std::string command_line)
@@ -20,7 +23,7 @@ class Program {
   toolkit::Toolkit toolkit;
   editor::Editor editor;
 
-  int16_t StartMode = 0;  // -1 after /t or /tileed, 2 after /progger
+  StartSwitch StartMode = StartSwitch::kNone;
 };
 
 void ShowHelpIfAsked(Program& p);

@@ -18,7 +18,7 @@ void InitTables(Program& p) {
   menu.ProgramItems = {"Tile Editor", "Progger", "Font Wizard"};
   p.toolkit.MouseRoutine = std::string(57, ' ');
   editor::Editor& ed = p.editor;
-  ed.ToolMode = 2;
+  ed.ToolMode = editor::GridMode::kPaint;
   ed.TileWidth = 16;
   ed.TileHeight = 16;
   ed.TileName = "soon";
@@ -45,17 +45,17 @@ void StartUp(Program& p) {
   const std::string tail = device::CommandTail(m);
   const std::string form = SwitchForm(tail);
   if (form.starts_with("/t")) {
-    p.StartMode = -1;
+    p.StartMode = StartSwitch::kTileEditor;
     p.editor.TileName = TailFrom(tail, 4);
   }
   if (form.starts_with("/tileed")) {
-    p.StartMode = -1;
+    p.StartMode = StartSwitch::kTileEditor;
     p.editor.TileName = TailFrom(tail, 9);
   }
-  if (form.starts_with("/progger")) p.StartMode = 2;
+  if (form.starts_with("/progger")) p.StartMode = StartSwitch::kProgger;
 
-  if (p.StartMode == -1) editor::OpenTileEditor(p.editor);
-  if (p.StartMode == 2) progger::RunProgger(tk, ProggerTileFile(p));
+  if (p.StartMode == StartSwitch::kTileEditor) editor::OpenTileEditor(p.editor);
+  if (p.StartMode == StartSwitch::kProgger) progger::RunProgger(tk, ProggerTileFile(p));
 }
 
 }  // namespace tesselo::shell

@@ -161,12 +161,12 @@ int RunMenuLoop(Toolkit& tk, int menu, const std::function<ItemPress(int item)>&
   state.MenuHoverItem = 0;
   state.MenuLitItem = 1;
   const MenuLayout* layout = LayoutOf(menu);
-  if (state.MenuReopenBlock != 0 || layout == nullptr) return 0;
+  if (state.MenuReopenBlock || layout == nullptr) return 0;
 
   HideMouse(tk);
   DrawMenu(tk, menu);
   ShowMouse(tk);
-  state.MenuPressHeld = -1;
+  state.MenuPressHeld = true;
 
   const int item_count = static_cast<int>(ItemsOf(tk, menu).size());
   int hovered = 0;
@@ -177,8 +177,8 @@ int RunMenuLoop(Toolkit& tk, int menu, const std::function<ItemPress(int item)>&
     const bool in_band = half_x >= layout->band_from && half_x <= layout->band_to;
 
     if (mouse.left != 0 && in_band) {
-      if (mouse.y >= 0 && mouse.y <= kBarBottom && state.MenuPressHeld == 0) {
-        state.MenuReopenBlock = -1;
+      if (mouse.y >= 0 && mouse.y <= kBarBottom && !state.MenuPressHeld) {
+        state.MenuReopenBlock = true;
         RestoreUnderMenu(tk, *layout);
         return 0;
       }
@@ -191,7 +191,7 @@ int RunMenuLoop(Toolkit& tk, int menu, const std::function<ItemPress(int item)>&
         if (how == ItemPress::kChooseWithoutRestore) return item;
       }
     } else if (mouse.left == 0) {
-      state.MenuPressHeld = 0;
+      state.MenuPressHeld = false;
     }
 
     if (in_band) {
@@ -202,17 +202,17 @@ int RunMenuLoop(Toolkit& tk, int menu, const std::function<ItemPress(int item)>&
     }
     if (hover) {
       state.MenuHoverItem = static_cast<int16_t>(hovered);
-      if (state.MenuHighlightShown == 0) {
+      if (!state.MenuHighlightShown) {
         HideMouse(tk);
         DrawItem(tk, menu, hovered, true);
         ShowMouse(tk);
-        state.MenuHighlightShown = -1;
+        state.MenuHighlightShown = true;
         state.MenuLitItem = static_cast<int16_t>(hovered);
         hover = false;
       }
     }
-    if (state.MenuLitItem != state.MenuHoverItem && state.MenuHighlightShown == -1) {
-      state.MenuHighlightShown = 0;
+    if (state.MenuLitItem != state.MenuHoverItem && state.MenuHighlightShown) {
+      state.MenuHighlightShown = false;
       HideMouse(tk);
       DrawItem(tk, menu, state.MenuLitItem, false);
       ShowMouse(tk);

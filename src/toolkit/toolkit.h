@@ -23,9 +23,9 @@ using FontTable = std::array<std::array<std::array<int16_t, 7>, 9>, 129>;
 
 // Menu state shared by the File, Edit and Program menus.
 struct MenuState {
-  int16_t MenuReopenBlock = 0;
-  int16_t MenuPressHeld = 0;
-  int16_t MenuHighlightShown = 0;
+  bool MenuReopenBlock = false;     // a menu closed on the bar; none opens until a release
+  bool MenuPressHeld = false;       // the press that opened the menu is still down
+  bool MenuHighlightShown = false;  // an item of the open menu is drawn lit
   int16_t MenuHoverItem = 0;
   int16_t MenuLitItem = 0;
   // Item tables, filled at start-up.

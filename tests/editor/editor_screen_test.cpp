@@ -7,6 +7,7 @@
 #include "device/screen.h"
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "support/printers.h"
 
 namespace tesselo::editor::test {
 namespace {
@@ -51,11 +52,11 @@ TEST_F(EditorScreenTest, ReopeningDrawsTheSamePaletteAndLoadsTheStartTileAgain) 
   const std::vector<uint8_t> first = Region(t.Screen(), 261, 21, 309, 189);
   const std::vector<uint8_t> loaded = Preview();
   PaintPattern();
-  ed.ToolMode = 3;
+  ed.ToolMode = GridMode::kFill;
   OpenTileEditor(ed);
   EXPECT_EQ(Region(t.Screen(), 261, 21, 309, 189), first);
   EXPECT_EQ(Preview(), loaded);
-  EXPECT_EQ(ed.ToolMode, 2);
+  EXPECT_EQ(ed.ToolMode, GridMode::kPaint);
 }
 
 TEST_F(EditorScreenTest, OutlineFollowsTheTileSizeAndWipesTheOldOne) {
@@ -109,12 +110,12 @@ TEST_F(EditorScreenTest, OpeningLoadsTheStartTileAndTakesTheFirstSnapshot) {
   for (const std::string name : {"soon", "", "  soon.tsl"}) {
     SCOPED_TRACE("TileName \"" + name + "\"");
     ed.TileName = name;
-    ed.ToolMode = 1;
+    ed.ToolMode = GridMode::kPick;
     ed.LeftColour = 40;
     ed.RightColour = 41;
     OpenTileEditor(ed);
-    EXPECT_EQ(ed.EditorActive, 1);
-    EXPECT_EQ(ed.ToolMode, 2);
+    EXPECT_TRUE(ed.EditorActive);
+    EXPECT_EQ(ed.ToolMode, GridMode::kPaint);
     EXPECT_EQ(ed.TileWidth, 16);
     EXPECT_EQ(ed.TileHeight, 16);
     EXPECT_EQ(Preview(), start_tile);
@@ -166,7 +167,7 @@ TEST_F(EditorScreenTest, MissingStartTileIsReportedAndLeavesABlankTile) {
   ed.TileName = "NOPE";
   t.Script("dump box.bin\nkey Esc\nwait 2\n");
   OpenTileEditor(ed);
-  EXPECT_EQ(ed.EditorActive, 1);
+  EXPECT_TRUE(ed.EditorActive);
   EXPECT_EQ(ed.TileWidth, 16);
   EXPECT_EQ(ed.TileHeight, 16);
   EXPECT_EQ(Preview(), std::vector<uint8_t>(400, 0));
@@ -179,7 +180,7 @@ TEST(EditorStartTest, MissingTileOnTheCommandLineKeepsTheProgramRunning) {
   testing::ProgramRun run = testing::RunProgram("/t NOPE", "key Esc\nwait 3\n");
   EXPECT_EQ(run.status, 0);
   const Editor& ed = run.test->ed;
-  EXPECT_EQ(ed.EditorActive, 1);
+  EXPECT_TRUE(ed.EditorActive);
   EXPECT_EQ(ed.TileWidth, 16);
   EXPECT_EQ(ed.TileHeight, 16);
   EXPECT_EQ(Region(run.test->Screen(), 129, 26, 148, 45), std::vector<uint8_t>(400, 0));
@@ -195,7 +196,7 @@ TEST(EditorStartTest, ProgramMenuOpensAnEditorThatPicksAndPaints) {
   testing::ProgramRun run = testing::RunProgram("", script);
   EXPECT_EQ(run.status, 0);
   const Editor& ed = run.test->ed;
-  EXPECT_EQ(ed.EditorActive, 1);
+  EXPECT_TRUE(ed.EditorActive);
   EXPECT_EQ(ed.LeftColour, 8);
   EXPECT_EQ(run.test->Pixel(130, 30), 8);
   EXPECT_EQ(Region(run.test->Screen(), 20, 47, 23, 50), std::vector<uint8_t>(16, 8));

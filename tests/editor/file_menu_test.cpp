@@ -162,8 +162,8 @@ TEST_F(FileMenuTest, BeforeTheEditorOpensTileItemsLeaveTheMenuOpen) {
   EXPECT_EQ(menu[50 * 320 + 80], 57) << "the menu's right edge";
   EXPECT_EQ(t.Screen(), screen);
   EXPECT_EQ(ed.FileName, "old");
-  EXPECT_EQ(ed.EditorActive, 0);
-  EXPECT_EQ(t.tk.menu.MenuReopenBlock, -1);
+  EXPECT_FALSE(ed.EditorActive);
+  EXPECT_TRUE(t.tk.menu.MenuReopenBlock);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"menu.bin"});
 }
 

@@ -7,6 +7,7 @@
 #include "device/screen.h"
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "support/printers.h"
 
 namespace tesselo::editor::test {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(PaintingTest, PaintChangesOnlyTheCellUnderThePointerAndItsPreviewPixel) {
 }
 
 TEST_F(PaintingTest, BothButtonsOnOneCellLeaveTheRightColour) {
-  for (int16_t mode : {2, 3}) {
-    SCOPED_TRACE("ToolMode " + std::to_string(mode));
+  for (GridMode mode : {GridMode::kPaint, GridMode::kFill}) {
+    SCOPED_TRACE(::testing::PrintToString(mode));
     ed.ToolMode = mode;
     Press(ed, Button::kLeft, 40, 50);
     Press(ed, Button::kRight, 40, 50);
@@ -85,11 +86,11 @@ TEST_F(PaintingTest, PressesOutsideTheTileDoNothingInAnyMode) {
   // A 10 x 10 tile: columns up to HalfX 64, rows up to y 76.
   const std::vector<Row> rows = {{65, 47}, {64.5f, 30}, {20, 77}, {14.5f, 30}, {20, 26}};
   SetSize(10, 10);
-  for (int16_t mode : {1, 2, 3}) {
+  for (GridMode mode : {GridMode::kPick, GridMode::kPaint, GridMode::kFill}) {
     ed.ToolMode = mode;
     for (const Row& r : rows) {
       for (Button button : {Button::kLeft, Button::kRight}) {
-        SCOPED_TRACE(Describe(button, r.half_x, r.y) + ", ToolMode " + std::to_string(mode));
+        SCOPED_TRACE(Describe(button, r.half_x, r.y) + ", " + ::testing::PrintToString(mode));
         const std::vector<uint8_t> before = t.Screen();
         Press(ed, button, r.half_x, r.y);
         EXPECT_EQ(t.Screen(), before);
@@ -99,14 +100,14 @@ TEST_F(PaintingTest, PressesOutsideTheTileDoNothingInAnyMode) {
     }
   }
   // The last column and row of the tile still answer.
-  ed.ToolMode = 2;
+  ed.ToolMode = GridMode::kPaint;
   Press(ed, Button::kLeft, 64, 76);
   EXPECT_EQ(Cell(10, 10), 40);
 }
 
 TEST_F(PaintingTest, FillColoursTheWholePreviewWhateverTheTileSize) {
   SetSize(4, 4);
-  ed.ToolMode = 3;
+  ed.ToolMode = GridMode::kFill;
   Press(ed, Button::kLeft, 16, 28);
   EXPECT_EQ(Preview(), std::vector<uint8_t>(400, 40));
   for (int j = 1; j <= 20; ++j) {
@@ -130,7 +131,7 @@ TEST_F(PaintingTest, PickReadsTheScreenUnderThePointerGridLinesIncluded) {
       {Button::kLeft, 16.5f, 28, -1},  // inside cell (1, 1)
   };
   PaintPattern();
-  ed.ToolMode = 1;
+  ed.ToolMode = GridMode::kPick;
   for (const Row& r : rows) {
     SCOPED_TRACE(Describe(r.button, r.half_x, r.y));
     const std::vector<uint8_t> before = t.Screen();
@@ -143,7 +144,7 @@ TEST_F(PaintingTest, PickReadsTheScreenUnderThePointerGridLinesIncluded) {
     EXPECT_EQ(Region(t.Screen(), 0, 0, 200, 199), Region(before, 0, 0, 200, 199));
   }
   // A picked line colour paints like any other.
-  ed.ToolMode = 2;
+  ed.ToolMode = GridMode::kPaint;
   Press(ed, Button::kRight, 16, 28);
   EXPECT_EQ(Cell(1, 1), 26);
 }
@@ -177,16 +178,16 @@ TEST_F(PaintingTest, LeftPressOnTheToolRowNamesTheCellAndRunsItsTool) {
     float half_x;
     int16_t y;
     int16_t cell_x, cell_y;
-    int16_t mode;  // ToolMode afterwards
+    GridMode mode;  // ToolMode afterwards
   };
-  const std::vector<Row> rows = {{20, 170, 20, 169, 1},
-                                 {10, 179, 10, 179, 3},
-                                 {19.5f, 178, 10, 169, 2},
-                                 {109, 188, 100, 179, 2},
-                                 {59.5f, 188, 50, 179, 2}};
+  const std::vector<Row> rows = {{20, 170, 20, 169, GridMode::kPick},
+                                 {10, 179, 10, 179, GridMode::kFill},
+                                 {19.5f, 178, 10, 169, GridMode::kPaint},
+                                 {109, 188, 100, 179, GridMode::kPaint},
+                                 {59.5f, 188, 50, 179, GridMode::kPaint}};
   for (const Row& r : rows) {
     SCOPED_TRACE(Describe(Button::kLeft, r.half_x, r.y));
-    ed.ToolMode = 2;
+    ed.ToolMode = GridMode::kPaint;
     Press(ed, Button::kLeft, r.half_x, r.y);
     EXPECT_EQ(ed.HitCellX, r.cell_x);
     EXPECT_EQ(ed.HitCellY, r.cell_y);
@@ -201,7 +202,7 @@ TEST_F(PaintingTest, RightPressOnTheToolRowDoesNothing) {
   Press(ed, Button::kRight, 20, 170);
   Press(ed, Button::kRight, 10, 179);
   EXPECT_EQ(t.Screen(), before);
-  EXPECT_EQ(ed.ToolMode, 2);
+  EXPECT_EQ(ed.ToolMode, GridMode::kPaint);
   EXPECT_EQ(ed.HitCellX, 7);
   EXPECT_EQ(ed.HitCellY, 8);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/tools_fixture.h"
+#include "support/printers.h"
 #include "toolkit/boxes.h"
 
 namespace tesselo::editor {
@@ -33,7 +34,7 @@ struct ModeCase {
   const char* name;
   int column;
   int row;
-  int16_t mode;
+  GridMode mode;
   int16_t cell;
 };
 
@@ -59,9 +60,9 @@ TEST_P(ModeCellTest, ChoosesTheModeAndSinksOnlyItsCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeCellTest,
-                         ::testing::Values(ModeCase{"Pick", 2, 1, 1, 2},
-                                           ModeCase{"Fill", 1, 2, 3, 5},
-                                           ModeCase{"Paint", 1, 1, 2, 1}),
+                         ::testing::Values(ModeCase{"Pick", 2, 1, GridMode::kPick, 2},
+                                           ModeCase{"Fill", 1, 2, GridMode::kFill, 5},
+                                           ModeCase{"Paint", 1, 1, GridMode::kPaint, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolsTest, FramesAreRedrawnOnlyWhenTheChosenModeCellChanges) {
@@ -78,7 +79,7 @@ TEST_F(ToolsTest, FramesAreRedrawnOnlyWhenTheChosenModeCellChanges) {
   Press(2, 1);  // pick after the scroll
   EXPECT_TRUE(HasFrame(t, 10, 169, false));
   EXPECT_TRUE(HasFrame(t, 20, 169, true));
-  EXPECT_EQ(ed.ToolMode, 1);
+  EXPECT_EQ(ed.ToolMode, GridMode::kPick);
 }
 
 // Opening the editor again puts the frame back on the paint cell; choosing the cell that was
@@ -88,7 +89,7 @@ TEST_F(ToolsTest, ReopeningTheEditorLetsThePreviousModeCellBeMarkedAgain) {
   OpenTileEditor(ed);
   ASSERT_TRUE(HasFrame(t, 10, 169, true));
   Press(2, 1);  // pick again
-  EXPECT_EQ(ed.ToolMode, 1);
+  EXPECT_EQ(ed.ToolMode, GridMode::kPick);
   EXPECT_TRUE(HasFrame(t, 20, 169, true));
   EXPECT_TRUE(HasFrame(t, 10, 169, false));
 }
@@ -103,7 +104,7 @@ TEST_F(ToolsTest, CellsThatDoNothingStillTakeTheUndoSnapshot) {
     Press(column, 2);
     EXPECT_EQ(t.Screen(), screen);
     EXPECT_EQ(ed.ToolCell, cell);
-    EXPECT_EQ(ed.ToolMode, 2);
+    EXPECT_EQ(ed.ToolMode, GridMode::kPaint);
     EXPECT_EQ(std::vector<uint8_t>(ed.UndoBlock.begin(), ed.UndoBlock.begin() + 4),
               (std::vector<uint8_t>{0xA0, 0x00, 0x14, 0x00}));
     EXPECT_EQ(std::vector<uint8_t>(ed.UndoBlock.begin() + 4, ed.UndoBlock.end()), PreviewPixels());
@@ -169,7 +170,7 @@ TEST_F(ToolsTest, ALeftClickOnTheRowRunsTheCellUnderThePointer) {
   EditorLeftClick(ed, 2 * 29, 178, 29.0f);
   EXPECT_EQ(ed.HitCellX, 20);
   EXPECT_EQ(ed.HitCellY, 169);
-  EXPECT_EQ(ed.ToolMode, 1);
+  EXPECT_EQ(ed.ToolMode, GridMode::kPick);
   EXPECT_TRUE(HasFrame(t, 20, 169, true));
 }
 

@@ -117,12 +117,14 @@ class SessionChecker {
     const editor::Editor& ed = program_.editor;
     const SessionModel& m = cp.model;
     std::ostringstream wrong;
-    if (ed.EditorActive != (m.editor_open ? 1 : 0)) wrong << " EditorActive " << ed.EditorActive;
+    if (ed.EditorActive != m.editor_open) wrong << " EditorActive " << ed.EditorActive;
     if (ed.TileWidth != m.width || ed.TileHeight != m.height) {
       wrong << " size " << ed.TileWidth << "x" << ed.TileHeight << " (model " << m.width << "x"
             << m.height << ")";
     }
-    if (ed.ToolMode != m.tool_mode) wrong << " ToolMode " << ed.ToolMode;
+    if (static_cast<int>(ed.ToolMode) != m.tool_mode) {
+      wrong << " ToolMode " << static_cast<int>(ed.ToolMode);
+    }
     if (ed.FileName != m.file_name) wrong << " FileName \"" << ed.FileName << "\"";
     if (program_.toolkit.PointerHideDepth != 0) {
       wrong << " PointerHideDepth " << program_.toolkit.PointerHideDepth;

@@ -110,7 +110,7 @@ TEST_F(MainLoopTest, AMenuClosedOnTheBarStaysClosedWhileTheButtonIsHeld) {
   Start();
   RunLoop("move 100 5\ndown left\nup left\ndown left\nwait 4");
   EXPECT_EQ(t->Screen(), start);
-  EXPECT_EQ(t->tk.menu.MenuReopenBlock, -1);
+  EXPECT_TRUE(t->tk.menu.MenuReopenBlock);
 }
 
 TEST_F(MainLoopTest, AMenuOpensAgainOnceTheButtonWasReleased) {
@@ -139,7 +139,7 @@ TEST_P(MenuItems, RunTheirActions) {
   RunLoop("move " + std::to_string(c.x) + " 5\ndown left\nmove " + std::to_string(c.x) + " " +
           std::to_string(c.y) + "\nup left\nwait 3");
   EXPECT_EQ(shelltest::ShownName(WhatIsShown()), shelltest::ShownName(c.shown));
-  EXPECT_EQ(t->ed.EditorActive, 0);
+  EXPECT_FALSE(t->ed.EditorActive);
   if (c.shown == Shown::kNothing) {
     EXPECT_EQ(t->Screen(), start);
   }
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(EditAndProgram, MenuItems,
 TEST_F(MainLoopTest, ProgramTileEditorOpensTheEditor) {
   Start();
   RunLoop("move 200 5\ndown left\nmove 200 16\nup left\nwait 2");
-  EXPECT_EQ(t->ed.EditorActive, 1);
+  EXPECT_TRUE(t->ed.EditorActive);
   const std::vector<uint8_t> soon = testing::ReadFileBytes(testing::BuildDir() / "soon.tsl");
   EXPECT_EQ(t->Pixel(129, 26), soon[11]);
 }
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, ProgramProgger,
 struct TileFileCase {
   const char* name;
   const char* file_name;
-  int16_t editor_active;
+  bool editor_active;
   const char* tile_name;
   const char* on_disk;  // "" for none
   const char* expected;
@@ -237,14 +237,15 @@ TEST_P(ProggerTileFile, PrefersTheFileMenuNameThenTheStartTile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ProggerTileFile,
-    ::testing::Values(TileFileCase{"FileMenuName", "house", 1, "FOO", "", "house.tsl"},
-                      TileFileCase{"FileMenuNameCut", "house.bmp", 1, "FOO", "", "house.tsl"},
-                      TileFileCase{"FileMenuNameOnDisk", "house", 1, "", "HOUSE.TSL", "HOUSE.TSL"},
-                      TileFileCase{"StartTile", "", 1, "FOO", "foo.tsl", "foo.tsl"},
-                      TileFileCase{"StartTileWithDot", "", 1, "FOO.TSL", "", "FOO.tsl"},
-                      TileFileCase{"EditorWithoutName", "", 1, "", "", "soon.tsl"},
-                      TileFileCase{"NoEditor", "", 0, "soon", "", "mytile.tsl"},
-                      TileFileCase{"NoEditorIgnoresDisk", "", 0, "soon", "soon.tsl", "mytile.tsl"}),
+    ::testing::Values(
+        TileFileCase{"FileMenuName", "house", true, "FOO", "", "house.tsl"},
+        TileFileCase{"FileMenuNameCut", "house.bmp", true, "FOO", "", "house.tsl"},
+        TileFileCase{"FileMenuNameOnDisk", "house", true, "", "HOUSE.TSL", "HOUSE.TSL"},
+        TileFileCase{"StartTile", "", true, "FOO", "foo.tsl", "foo.tsl"},
+        TileFileCase{"StartTileWithDot", "", true, "FOO.TSL", "", "FOO.tsl"},
+        TileFileCase{"EditorWithoutName", "", true, "", "", "soon.tsl"},
+        TileFileCase{"NoEditor", "", false, "soon", "", "mytile.tsl"},
+        TileFileCase{"NoEditorIgnoresDisk", "", false, "soon", "soon.tsl", "mytile.tsl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

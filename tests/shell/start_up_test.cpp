@@ -7,6 +7,7 @@
 
 #include "shell/program.h"
 #include "shell/shell_test_support.h"
+#include "support/printers.h"
 
 namespace tesselo {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 TEST(InitTables, FillsTheMenusAndTheEditorDefaults) {
   testing::TestProgram t;
   t.ed.TileName = "other";
-  t.ed.ToolMode = 3;
+  t.ed.ToolMode = editor::GridMode::kFill;
   t.ed.TileWidth = t.ed.TileHeight = 5;
   shell::InitTables(t.program);
   const toolkit::MenuState& menu = t.tk.menu;
@@ -24,7 +25,7 @@ TEST(InitTables, FillsTheMenusAndTheEditorDefaults) {
   EXPECT_EQ(menu.EditItems, (std::vector<std::string>{"Undo", "Cut", "Copy", "Paste"}));
   EXPECT_EQ(menu.ProgramItems, (std::vector<std::string>{"Tile Editor", "Progger", "Font Wizard"}));
   EXPECT_EQ(t.tk.MouseRoutine, std::string(57, ' '));
-  EXPECT_EQ(t.ed.ToolMode, 2);
+  EXPECT_EQ(t.ed.ToolMode, editor::GridMode::kPaint);
   EXPECT_EQ(t.ed.TileWidth, 16);
   EXPECT_EQ(t.ed.TileHeight, 16);
   EXPECT_EQ(t.ed.TileName, "soon");
@@ -82,7 +83,7 @@ enum class Loaded { kNone, kWritten, kSoon, kBlank };
 struct SwitchCase {
   const char* command_line;
   std::optional<TileOnDisk> tile;
-  int16_t start_mode;
+  shell::StartSwitch start_mode;
   Loaded loaded;
   bool progger;
 };
@@ -106,7 +107,7 @@ TEST_P(Switches, OpenTheToolTheyName) {
 
   EXPECT_EQ(t.program.StartMode, c.start_mode);
   EXPECT_EQ(dir.Exists("pg.bas"), c.progger);
-  EXPECT_EQ(t.ed.EditorActive, c.loaded == Loaded::kNone ? 0 : 1);
+  EXPECT_EQ(t.ed.EditorActive, c.loaded != Loaded::kNone);
   switch (c.loaded) {
     case Loaded::kNone:
       break;
@@ -140,23 +141,28 @@ TEST_P(Switches, OpenTheToolTheyName) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Switches,
     ::testing::Values(
-        SwitchCase{"/t FOO", TileOnDisk{"foo.tsl", 5, 7, 100}, -1, Loaded::kWritten, false},
-        SwitchCase{"/T   foo  ", TileOnDisk{"FOO.TSL", 3, 9, 101}, -1, Loaded::kWritten, false},
-        SwitchCase{"/tileed foo.tsl", TileOnDisk{"foo.tsl", 6, 3, 120}, -1, Loaded::kWritten,
-                   false},
-        SwitchCase{"/TileEd Foo.bmp", TileOnDisk{"Foo.tsl", 20, 20, 7}, -1, Loaded::kWritten,
-                   false},
+        SwitchCase{"/t FOO", TileOnDisk{"foo.tsl", 5, 7, 100}, shell::StartSwitch::kTileEditor,
+                   Loaded::kWritten, false},
+        SwitchCase{"/T   foo  ", TileOnDisk{"FOO.TSL", 3, 9, 101}, shell::StartSwitch::kTileEditor,
+                   Loaded::kWritten, false},
+        SwitchCase{"/tileed foo.tsl", TileOnDisk{"foo.tsl", 6, 3, 120},
+                   shell::StartSwitch::kTileEditor, Loaded::kWritten, false},
+        SwitchCase{"/TileEd Foo.bmp", TileOnDisk{"Foo.tsl", 20, 20, 7},
+                   shell::StartSwitch::kTileEditor, Loaded::kWritten, false},
         // Both tests match; the later one takes the name from the 9th character.
-        SwitchCase{"/tileedxoo", TileOnDisk{"oo.tsl", 2, 2, 9}, -1, Loaded::kWritten, false},
-        SwitchCase{"/tabc", TileOnDisk{"bc.tsl", 4, 4, 33}, -1, Loaded::kWritten, false},
-        SwitchCase{"/t", std::nullopt, -1, Loaded::kSoon, false},
-        SwitchCase{"/tools", std::nullopt, -1, Loaded::kBlank, false},
-        SwitchCase{"/progger", std::nullopt, 2, Loaded::kNone, true},
-        SwitchCase{"/PROGGER", std::nullopt, 2, Loaded::kNone, true},
-        SwitchCase{"  /Proggerxyz  ", std::nullopt, 2, Loaded::kNone, true},
-        SwitchCase{"/prog", std::nullopt, 0, Loaded::kNone, false},
-        SwitchCase{"hello /t x", std::nullopt, 0, Loaded::kNone, false},
-        SwitchCase{"/? x", std::nullopt, 0, Loaded::kNone, false}));
+        SwitchCase{"/tileedxoo", TileOnDisk{"oo.tsl", 2, 2, 9}, shell::StartSwitch::kTileEditor,
+                   Loaded::kWritten, false},
+        SwitchCase{"/tabc", TileOnDisk{"bc.tsl", 4, 4, 33}, shell::StartSwitch::kTileEditor,
+                   Loaded::kWritten, false},
+        SwitchCase{"/t", std::nullopt, shell::StartSwitch::kTileEditor, Loaded::kSoon, false},
+        SwitchCase{"/tools", std::nullopt, shell::StartSwitch::kTileEditor, Loaded::kBlank, false},
+        SwitchCase{"/progger", std::nullopt, shell::StartSwitch::kProgger, Loaded::kNone, true},
+        SwitchCase{"/PROGGER", std::nullopt, shell::StartSwitch::kProgger, Loaded::kNone, true},
+        SwitchCase{"  /Proggerxyz  ", std::nullopt, shell::StartSwitch::kProgger, Loaded::kNone,
+                   true},
+        SwitchCase{"/prog", std::nullopt, shell::StartSwitch::kNone, Loaded::kNone, false},
+        SwitchCase{"hello /t x", std::nullopt, shell::StartSwitch::kNone, Loaded::kNone, false},
+        SwitchCase{"/? x", std::nullopt, shell::StartSwitch::kNone, Loaded::kNone, false}));
 
 TEST(Switches, TheProggerStartedByTheSwitchNamesThePlaceholderTile) {
   testing::ScratchDir dir;

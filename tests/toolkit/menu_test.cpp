@@ -164,7 +164,7 @@ TEST_P(MenuChoosing, ChoosesTheItemUnderTheLeftButtonAndRestores) {
   const ChooseRow& row = GetParam();
   EXPECT_EQ(Run(row.menu, row.opening, row.script), row.item);
   EXPECT_EQ(t.Screen(), before);
-  EXPECT_EQ(t.tk.menu.MenuReopenBlock, 0);
+  EXPECT_FALSE(t.tk.menu.MenuReopenBlock);
   EXPECT_TRUE(t.host.mouse().visible());
 }
 
@@ -200,7 +200,7 @@ class MenuClosing : public Menus, public ::testing::WithParamInterface<BarCloseR
 TEST_P(MenuClosing, ASecondPressOnTheBarClosesAndBlocksReopening) {
   const BarCloseRow& row = GetParam();
   EXPECT_EQ(Run(row.menu, row.opening, std::string("up left\n") + row.press + "\ndown left"), 0);
-  EXPECT_EQ(t.tk.menu.MenuReopenBlock, -1);
+  EXPECT_TRUE(t.tk.menu.MenuReopenBlock);
   EXPECT_EQ(t.Screen(), before);
   EXPECT_TRUE(t.host.mouse().visible());
 }
@@ -225,8 +225,8 @@ TEST_P(MenuIdle, PressesAndPointerElsewhereLeaveTheMenuOpenAndUnlit) {
   const IdleRow& row = GetParam();
   EXPECT_EQ(Run(row.menu, row.opening, row.script), std::nullopt);
   EXPECT_TRUE(MenuShown(row.menu));
-  EXPECT_EQ(t.tk.menu.MenuReopenBlock, 0);
-  EXPECT_EQ(t.tk.menu.MenuHighlightShown, 0);
+  EXPECT_FALSE(t.tk.menu.MenuReopenBlock);
+  EXPECT_FALSE(t.tk.menu.MenuHighlightShown);
   EXPECT_EQ(t.tk.menu.MenuHoverItem, 0);
   for (int k = 1; k <= ItemCount(row.menu); ++k) EXPECT_EQ(Bar(row.menu, k), 54) << "item " << k;
   ExpectUnchangedOutside(SavedArea(row.menu));
@@ -269,7 +269,7 @@ TEST_P(MenuHover, LightsTheItemUnderThePointer) {
   EXPECT_TRUE(TextRowHas(row.menu, row.lit, 30));
   EXPECT_EQ(t.tk.menu.MenuLitItem, row.lit);
   EXPECT_EQ(t.tk.menu.MenuHoverItem, row.lit);
-  EXPECT_EQ(t.tk.menu.MenuHighlightShown, -1);
+  EXPECT_TRUE(t.tk.menu.MenuHighlightShown);
   EXPECT_TRUE(t.host.mouse().visible());
 }
 
@@ -305,18 +305,18 @@ TEST_F(Menus, MovingToTheNextItemTakesTwoPasses) {
 }
 
 TEST_F(Menus, AHighlightLeftByTheLastMenuIsTakenOffOnTheFirstPass) {
-  t.tk.menu.MenuHighlightShown = -1;
+  t.tk.menu.MenuHighlightShown = true;
   t.tk.menu.MenuLitItem = 3;
   t.tk.menu.MenuHoverItem = 3;
   EXPECT_EQ(Run(kEditMenu, kOnEdit, "wait 1"), std::nullopt);
-  EXPECT_EQ(t.tk.menu.MenuHighlightShown, 0);
+  EXPECT_FALSE(t.tk.menu.MenuHighlightShown);
   EXPECT_EQ(t.tk.menu.MenuLitItem, 1);
-  EXPECT_EQ(t.tk.menu.MenuPressHeld, -1);
+  EXPECT_TRUE(t.tk.menu.MenuPressHeld);
   EXPECT_TRUE(TextRowHas(kEditMenu, 1, 24));
 }
 
 TEST_F(Menus, ReopenBlockReturnsAtOnce) {
-  t.tk.menu.MenuReopenBlock = -1;
+  t.tk.menu.MenuReopenBlock = true;
   t.tk.menu.MenuHoverItem = 4;
   t.tk.menu.MenuLitItem = 3;
   const uint64_t polls = t.host.polls();
@@ -325,7 +325,7 @@ TEST_F(Menus, ReopenBlockReturnsAtOnce) {
   EXPECT_EQ(t.Screen(), before);
   EXPECT_EQ(t.tk.menu.MenuHoverItem, 0);
   EXPECT_EQ(t.tk.menu.MenuLitItem, 1);
-  EXPECT_EQ(t.tk.menu.MenuReopenBlock, -1);
+  EXPECT_TRUE(t.tk.menu.MenuReopenBlock);
 }
 
 struct PressRow {
