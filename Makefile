@@ -8,9 +8,15 @@ CMAKE_FLAGS ?=
 
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
                   libbenchmark-dev
-TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev
+# What make deb needs: dpkg-shlibdeps finds the run-time dependencies, lintian checks the package.
+PACKAGE_PACKAGES := dpkg-dev file lintian
+# The tests also check the installed desktop entry, metadata and manual pages.
+TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev $(PACKAGE_PACKAGES) \
+                 desktop-file-utils appstream groff man-db
+PREFIX ?= /usr/local
 
-.PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke
+.PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \
+        install deb
 
 all: build
 
@@ -61,6 +67,16 @@ fuzz:
 # Only the plain build's suite, for quick rounds while working.
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default /usr/local), below DESTDIR when it is given.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package build/tesselo_VERSION_ARCH.deb, checked with lintian.
+deb: build
+	@bash scripts/ensure-packages.sh $(PACKAGE_PACKAGES)
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/tesselo_*.deb
 
 # Regenerates the shipped files in data/ from their readable sources in data/src.
 data: build
