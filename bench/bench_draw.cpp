@@ -53,7 +53,7 @@ void BM_GetBlock20(benchmark::State& state) {
   GraphicsMachine g;
   device::BlockBuffer block{};
   for (auto _ : state) {
-    device::GetBlockStep(g.m, 129, 26, 19, 19, block);
+    device::GetBlock(g.m, 129, 26, 148, 45, block);
     benchmark::DoNotOptimize(block.data());
     benchmark::ClobberMemory();
   }
@@ -63,7 +63,7 @@ BENCHMARK(BM_GetBlock20);
 void BM_PutBlock20(benchmark::State& state) {
   GraphicsMachine g;
   device::BlockBuffer block{};
-  device::GetBlockStep(g.m, 129, 26, 19, 19, block);
+  device::GetBlock(g.m, 129, 26, 148, 45, block);
   for (auto _ : state) {
     device::PutBlock(g.m, 40, 60, block);
     benchmark::ClobberMemory();

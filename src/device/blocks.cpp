@@ -80,11 +80,6 @@ void GetBlock(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::s
   TakeBlock(m, x1, y1, x2, y2, dest);
 }
 
-void GetBlockStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy,
-                  std::span<uint8_t> dest) {
-  TakeBlock(m, x1, y1, x1 + dx, y1 + dy, dest);
-}
-
 void PutBlock(Machine& m, int16_t x, int16_t y, std::span<const uint8_t> source, PutAction action) {
   RequireGraphicsMode(m);
   const int code = static_cast<int>(action);

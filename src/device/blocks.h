@@ -23,8 +23,6 @@ int BlockHeight(std::span<const uint8_t> buffer);
 // Copies the screen rectangle into `dest` as a block; error 5 if it does not fit (nothing is
 // written then). LastPoint becomes the second corner. Parts off the screen read as 0.
 void GetBlock(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<uint8_t> dest);
-void GetBlockStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy,
-                  std::span<uint8_t> dest);
 
 // Draws the block with its top-left pixel at (x, y); error 5 unless it lies wholly on the
 // screen (a block of height 0 never does), and then no pixel changes.

@@ -185,14 +185,6 @@ void FillBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
   Fill(m, x1, y1, x2, y2, colour);
 }
 
-void DrawLineStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
-  Line(m, x1, y1, x1 + dx, y1 + dy, colour);
-}
-
-void DrawBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
-  Box(m, x1, y1, x1 + dx, y1 + dy, colour);
-}
-
 void FillBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
   Fill(m, x1, y1, x1 + dx, y1 + dy, colour);
 }

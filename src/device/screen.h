@@ -17,9 +17,7 @@ void ClearScreen(Machine& m);
 void DrawLine(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void DrawBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void FillBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
-// The same with the second corner given as an offset from the first: (x1 + dx, y1 + dy).
-void DrawLineStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour);
-void DrawBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour);
+// FillBox with the second corner given as an offset from the first: (x1 + dx, y1 + dy).
 void FillBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour);
 
 void SetPixel(Machine& m, int16_t x, int16_t y, int16_t colour);

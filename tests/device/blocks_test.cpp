@@ -49,25 +49,19 @@ TEST_F(BlockTest, GetBlockWritesHeaderAndRows) {
   const struct {
     std::string name;
     int16_t x1, y1, x2, y2;
-    bool step;
     std::vector<uint8_t> header;
     int left, top, w, h;
   } rows[] = {
-      {"Preview", 129, 26, 148, 45, false, {0xA0, 0x00, 0x14, 0x00}, 129, 26, 20, 20},
-      {"Reversed", 148, 45, 129, 26, false, {0xA0, 0x00, 0x14, 0x00}, 129, 26, 20, 20},
-      {"Step", 129, 26, 15, 15, true, {0x80, 0x00, 0x10, 0x00}, 129, 26, 16, 16},
-      {"NegativeStep", 144, 41, -15, -15, true, {0x80, 0x00, 0x10, 0x00}, 129, 26, 16, 16},
-      {"OneByThree", 5, 7, 5, 9, false, {0x08, 0x00, 0x03, 0x00}, 5, 7, 1, 3},
+      {"Preview", 129, 26, 148, 45, {0xA0, 0x00, 0x14, 0x00}, 129, 26, 20, 20},
+      {"Reversed", 148, 45, 129, 26, {0xA0, 0x00, 0x14, 0x00}, 129, 26, 20, 20},
+      {"SmallerThanTheBuffer", 129, 26, 144, 41, {0x80, 0x00, 0x10, 0x00}, 129, 26, 16, 16},
+      {"OneByThree", 5, 7, 5, 9, {0x08, 0x00, 0x03, 0x00}, 5, 7, 1, 3},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     BlockBuffer block;
     block.fill(0xEE);
-    if (row.step) {
-      GetBlockStep(m, row.x1, row.y1, row.x2, row.y2, block);
-    } else {
-      GetBlock(m, row.x1, row.y1, row.x2, row.y2, block);
-    }
+    GetBlock(m, row.x1, row.y1, row.x2, row.y2, block);
     const size_t n = static_cast<size_t>(row.w * row.h);
     EXPECT_EQ(Header(block), row.header);
     EXPECT_EQ(Body(block, n), PixelsIn(row.left, row.top, row.w, row.h));
@@ -100,7 +94,7 @@ TEST_F(BlockTest, GetBlockReadsOffScreenPixelsAsZero) {
 
 TEST_F(BlockTest, GetBlockLeavesLastPointAtTheSecondCorner) {
   BlockBuffer block{};
-  GetBlockStep(m, 10, 20, 3, -4, block);
+  GetBlock(m, 10, 20, 13, 16, block);
   EXPECT_EQ(m.LastPoint.x, 13);
   EXPECT_EQ(m.LastPoint.y, 16);
 }

@@ -100,7 +100,6 @@ const ShapeCase kShapeCases[] = {
     {"LineBothEndsAbove", [](Machine& m) { DrawLine(m, 0, -5, 10, -1, kInk); }, {}},
     {"LineBothEndsRight", [](Machine& m) { DrawLine(m, 320, 0, 400, 50, kInk); }, {}},
     {"LineSinglePoint", [](Machine& m) { DrawLine(m, 3, 4, 3, 4, kInk); }, Rect(3, 4, 3, 4)},
-    {"LineStep", [](Machine& m) { DrawLineStep(m, 10, 10, 5, 0, kInk); }, Rect(10, 10, 15, 10)},
     {"LineShallow",
      [](Machine& m) { DrawLine(m, 0, 0, 4, 1, kInk); },
      {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
@@ -120,7 +119,6 @@ const ShapeCase kShapeCases[] = {
      Border(40, 40, 280, 170)},
     {"BoxReversedCorners", [](Machine& m) { DrawBox(m, 280, 170, 40, 40, kInk); },
      Border(40, 40, 280, 170)},
-    {"BoxStep", [](Machine& m) { DrawBoxStep(m, 10, 20, 2, 2, kInk); }, Border(10, 20, 12, 22)},
     {"BoxClippedOnTwoSides", [](Machine& m) { DrawBox(m, -10, -10, 10, 10, kInk); },
      Join(Rect(0, 10, 10, 10), Rect(10, 0, 10, 10))},
     {"PixelOnScreen",
@@ -203,7 +201,6 @@ TEST_F(ScreenTest, OperationsLeaveLastPoint) {
     int16_t x, y;
   } rows[] = {
       {"DrawLine", [](Machine& m) { DrawLine(m, 1, 2, 30, 40, 1); }, 30, 40},
-      {"DrawLineStep", [](Machine& m) { DrawLineStep(m, 1, 2, 30, 40, 1); }, 31, 42},
       {"DrawBox", [](Machine& m) { DrawBox(m, 50, 60, 5, 6, 1); }, 5, 6},
       {"FillBoxOffScreen", [](Machine& m) { FillBox(m, -20, 0, -1, 10, 1); }, -1, 10},
       {"FillBoxStep", [](Machine& m) { FillBoxStep(m, 10, 10, -3, 4, 1); }, 7, 14},
@@ -292,9 +289,7 @@ TEST_F(DeviceTest, DrawingBeforeGraphicsModeIsAnIllegalFunctionCall) {
     std::function<void()> op;
   } rows[] = {
       {"DrawLine", [&] { DrawLine(m, 0, 0, 1, 1, 1); }},
-      {"DrawLineStep", [&] { DrawLineStep(m, 0, 0, 1, 1, 1); }},
       {"DrawBox", [&] { DrawBox(m, 0, 0, 1, 1, 1); }},
-      {"DrawBoxStep", [&] { DrawBoxStep(m, 0, 0, 1, 1, 1); }},
       {"FillBox", [&] { FillBox(m, 0, 0, 1, 1, 1); }},
       {"FillBoxStep", [&] { FillBoxStep(m, 0, 0, 1, 1, 1); }},
       {"SetPixel", [&] { SetPixel(m, int16_t{0}, int16_t{0}, 1); }},
@@ -302,7 +297,6 @@ TEST_F(DeviceTest, DrawingBeforeGraphicsModeIsAnIllegalFunctionCall) {
       {"GetPixel", [&] { GetPixel(m, int16_t{0}, int16_t{0}); }},
       {"GetPixelReal", [&] { GetPixel(m, 0.0f, 0.0f); }},
       {"GetBlock", [&] { GetBlock(m, 0, 0, 1, 1, block); }},
-      {"GetBlockStep", [&] { GetBlockStep(m, 0, 0, 1, 1, block); }},
       {"PutBlock", [&] { PutBlock(m, 0, 0, block); }},
   };
   for (const auto& row : rows) {
