@@ -5,23 +5,12 @@
 
 #include "device/fatal_error.h"
 #include "device/graphics_mode.h"
+#include "device/image_format.h"
 
 namespace tesselo::device {
 namespace {
 
 using platform::kScreenWidth;
-
-constexpr size_t kHeaderBytes = 4;
-
-int ReadWord(std::span<const uint8_t> buffer, size_t at) {
-  if (buffer.size() < at + 2) return 0;
-  return buffer[at] | (buffer[at + 1] << 8);
-}
-
-void WriteWord(std::span<uint8_t> buffer, size_t at, int value) {
-  buffer[at] = static_cast<uint8_t>(value & 0xFF);
-  buffer[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 void TakeBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<uint8_t> dest) {
   RequireGraphicsMode(m);
@@ -30,12 +19,12 @@ void TakeBlock(Machine& m, int x1, int y1, int x2, int y2, std::span<uint8_t> de
   const int h = std::abs(y2 - y1) + 1;
   const int left = std::min(x1, x2);
   const int top = std::min(y1, y2);
-  if (dest.size() < kHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h)) {
+  if (dest.size() < kBlockHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h)) {
     RaiseFatalError(kIllegalFunctionCall);
   }
   WriteWord(dest, 0, 8 * w);
   WriteWord(dest, 2, h);
-  size_t at = kHeaderBytes;
+  size_t at = kBlockHeaderBytes;
   const bool on_screen = OnScreen(left, top) && OnScreen(left + w - 1, top + h - 1);
   for (int y = top; y < top + h; ++y) {
     if (on_screen) {
@@ -89,15 +78,15 @@ void PutBlock(Machine& m, int16_t x, int16_t y, std::span<const uint8_t> source,
   m.LastPoint = Point{x, y};
   // A header that promises more pixels than the buffer holds is refused like a block that
   // does not fit on the screen.
-  if (source.size() < kHeaderBytes ||
-      source.size() < kHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h)) {
+  if (source.size() < kBlockHeaderBytes ||
+      source.size() < kBlockHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h)) {
     RaiseFatalError(kIllegalFunctionCall);
   }
   if (h == 0 || x < 0 || y < 0 || x + w - 1 > platform::kScreenWidth - 1 ||
       y + h - 1 > platform::kScreenHeight - 1) {
     RaiseFatalError(kIllegalFunctionCall);
   }
-  size_t at = kHeaderBytes;
+  size_t at = kBlockHeaderBytes;
   for (int row = 0; row < h; ++row) {
     uint8_t* line = m.video.pixels.data() + (y + row) * kScreenWidth + x;
     if (action == PutAction::kCopy) {

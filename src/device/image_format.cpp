@@ -7,20 +7,17 @@
 #include "device/screen.h"
 
 namespace tesselo::device {
-namespace {
 
-int ReadWord(std::span<const uint8_t> bytes, size_t at) {
-  const int low = at < bytes.size() ? bytes[at] : 0;
-  const int high = at + 1 < bytes.size() ? bytes[at + 1] : 0;
-  return low | (high << 8);
+uint16_t ReadWord(std::span<const uint8_t> bytes, size_t at) {
+  const unsigned low = at < bytes.size() ? bytes[at] : 0;
+  const unsigned high = at + 1 < bytes.size() ? bytes[at + 1] : 0;
+  return static_cast<uint16_t>(low | (high << 8));
 }
 
-void PushWord(std::vector<uint8_t>& bytes, uint16_t value) {
-  bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
+void WriteWord(std::span<uint8_t> bytes, size_t at, int value) {
+  bytes[at] = static_cast<uint8_t>(value & 0xFF);
+  bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
-
-}  // namespace
 
 int ParsedImage::error() const {
   return problem == ImageProblem::kNone ? 0 : kBadFileMode;
@@ -33,9 +30,9 @@ ParsedImage ParseImageFile(std::span<const uint8_t> bytes, size_t capacity) {
     return parsed;
   }
   parsed.header.mark = bytes[0];
-  parsed.header.segment = static_cast<uint16_t>(ReadWord(bytes, 1));
-  parsed.header.offset = static_cast<uint16_t>(ReadWord(bytes, 3));
-  parsed.header.length = static_cast<uint16_t>(ReadWord(bytes, 5));
+  parsed.header.segment = ReadWord(bytes, 1);
+  parsed.header.offset = ReadWord(bytes, 3);
+  parsed.header.length = ReadWord(bytes, 5);
   const size_t length = parsed.header.length;
   // A length beyond the destination would spill into whatever lies after it.
   if (length > capacity) {
@@ -53,13 +50,12 @@ std::vector<uint8_t> EncodeImageFile(std::span<const uint8_t> data, uint16_t off
   if (data.size() > kMaxImageData) {
     throw std::length_error("an image file holds at most 65535 data bytes");
   }
-  std::vector<uint8_t> bytes;
-  bytes.reserve(kImageHeaderBytes + data.size());
-  bytes.push_back(kImageMark);
-  PushWord(bytes, segment_field);
-  PushWord(bytes, offset_field);
-  PushWord(bytes, static_cast<uint16_t>(data.size()));
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::vector<uint8_t> bytes(kImageHeaderBytes + data.size());
+  bytes[0] = kImageMark;
+  WriteWord(bytes, 1, segment_field);
+  WriteWord(bytes, 3, offset_field);
+  WriteWord(bytes, 5, static_cast<int>(data.size()));
+  std::copy(data.begin(), data.end(), bytes.begin() + kImageHeaderBytes);
   return bytes;
 }
 
@@ -85,11 +81,8 @@ TileBlockCheck CheckTileBlock(std::span<const uint8_t> block, size_t capacity) {
 }
 
 void WriteBlockHeader(std::span<uint8_t> block, int width, int height) {
-  const int width_field = 8 * width;
-  block[0] = static_cast<uint8_t>(width_field & 0xFF);
-  block[1] = static_cast<uint8_t>((width_field >> 8) & 0xFF);
-  block[2] = static_cast<uint8_t>(height & 0xFF);
-  block[3] = static_cast<uint8_t>((height >> 8) & 0xFF);
+  WriteWord(block, 0, 8 * width);
+  WriteWord(block, 2, height);
 }
 
 }  // namespace tesselo::device

@@ -9,6 +9,12 @@
 
 namespace tesselo::device {
 
+// The 16-bit little-endian word at `at`; a byte past the end of `bytes` reads as 0, so a header
+// cut short reads as zeros.
+uint16_t ReadWord(std::span<const uint8_t> bytes, size_t at);
+// Stores the low 16 bits of `value` at `at`, low byte first.
+void WriteWord(std::span<uint8_t> bytes, size_t at, int value);
+
 inline constexpr size_t kImageHeaderBytes = 7;
 inline constexpr uint8_t kImageMark = 0xFD;
 // The length field is 16 bits wide.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "device/machine.h"
+#include "platform/dac_level.h"
 
 namespace tesselo::device {
 
@@ -29,6 +30,9 @@ int16_t GetPixel(Machine& m, float x, float y);
 
 // One palette entry; the DAC keeps the low six bits of each level.
 void SetDacEntry(Machine& m, int index, int red, int green, int blue);
+
+// A DAC level as the 8-bit level of a picture shown outside the program.
+using platform::DacLevelTo8Bit;
 
 // The standard default palette of the mode (768 bytes, 6-bit levels).
 const std::array<uint8_t, 768>& DefaultPalette();

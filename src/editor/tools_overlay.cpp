@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "device/image_format.h"
 #include "device/screen.h"
 #include "device/seqfile.h"
 #include "editor/tools_internal.h"
@@ -28,8 +29,7 @@ ToolEnd OverlayTile(Editor& ed) {
   ShowSpareBlockInWell(ed, 129, 60);
 
   // The overlay is read back from the OverlayBox, so it never reaches past its 20 x 20 pixels.
-  const int width_bits = ed.SpareBlock[0] | (ed.SpareBlock[1] << 8);
-  const int overlay_width = std::clamp(device::RoundHalfEven(width_bits / 8.0), 0, 20);
+  const int overlay_width = std::clamp(device::RoundedBlockWidth(ed.SpareBlock), 0, 20);
   const int overlay_height = std::clamp(device::BlockHeight(ed.SpareBlock), 0, 20);
 
   toolkit::DrawPromptBox(tk, "Mask Color");

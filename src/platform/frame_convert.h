@@ -6,15 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dac_level.h"
 #include "platform/host.h"
 
 namespace tesselo::platform {
-
-// A 6-bit DAC level as an 8-bit one, so 63 becomes full brightness: (v << 2) | (v >> 4).
-inline uint8_t DacLevelTo8Bit(uint8_t level) {
-  const unsigned v = level & 63u;
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 // The 256 palette entries as opaque 0xAARRGGBB values.
 std::array<uint32_t, 256> PaletteToArgb(const std::array<uint8_t, 768>& palette);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/dac_level.h"
 #include "platform/headless_host.h"
 
 namespace tesselo::platform {
@@ -16,12 +17,6 @@ namespace {
 
 uint8_t SixBit(uint8_t level) {
   return level & 0x3F;
-}
-
-// Spreads a 6-bit level over 0..255, so that 63 is full white.
-uint8_t EightBit(uint8_t level) {
-  uint8_t v = SixBit(level);
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
 }  // namespace
@@ -49,7 +44,7 @@ void WriteScreenDump(const VideoMemory& video, const std::string& path) {
 
 void WriteScreenPng(const VideoMemory& video, const std::string& path) {
   std::array<uint8_t, 768> colormap;
-  for (size_t i = 0; i < colormap.size(); ++i) colormap[i] = EightBit(video.palette[i]);
+  for (size_t i = 0; i < colormap.size(); ++i) colormap[i] = DacLevelTo8Bit(video.palette[i]);
 
   png_image image;
   std::memset(&image, 0, sizeof image);

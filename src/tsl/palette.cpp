@@ -1,15 +1,11 @@
 #include "tsl/palette.h"
 
 #include "device/image_format.h"
+#include "device/screen.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
 
 namespace tesselo::tsl {
-
-uint8_t EightBitLevel(uint8_t dac_level) {
-  const uint8_t v = dac_level & 0x3F;
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 Palette ParsePalette(std::span<const uint8_t> file, const std::string& name) {
   const device::ParsedImage image = device::ParseImageFile(file, device::kMaxImageData);
@@ -29,8 +25,9 @@ Palette ParsePalette(std::span<const uint8_t> file, const std::string& name) {
   }
   Palette palette;
   for (size_t c = 0; c < palette.size(); ++c) {
-    palette[c] = Rgb{EightBitLevel(image.data[4 * c]), EightBitLevel(image.data[4 * c + 1]),
-                     EightBitLevel(image.data[4 * c + 2])};
+    palette[c] = Rgb{device::DacLevelTo8Bit(image.data[4 * c]),
+                     device::DacLevelTo8Bit(image.data[4 * c + 1]),
+                     device::DacLevelTo8Bit(image.data[4 * c + 2])};
   }
   return palette;
 }

@@ -21,9 +21,6 @@ using Palette = std::array<Rgb, 256>;
 inline constexpr char kDefaultPaletteName[] = "tesselo.pal";
 inline constexpr size_t kPaletteDataBytes = 1024;
 
-// A DAC level (only its low 6 bits count) spread over 0..255, so that 63 is full white.
-uint8_t EightBitLevel(uint8_t dac_level);
-
 // The palette held in a palette file's bytes; throws Failure naming `name` when they are not one.
 Palette ParsePalette(std::span<const uint8_t> file, const std::string& name);
 

@@ -24,6 +24,43 @@ std::vector<uint8_t> File(uint8_t mark, uint16_t length, std::vector<uint8_t> da
   return bytes;
 }
 
+TEST(WordTest, ReadsLowByteFirstAndBytesPastTheEndAsZero) {
+  struct Row {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    size_t at;
+    uint16_t word;
+  };
+  const std::vector<Row> rows = {
+      {"Whole", {0x34, 0x12}, 0, 0x1234},        {"AtAnOffset", {0xFF, 0xCA, 0x01}, 1, 0x01CA},
+      {"HighestValue", {0xFF, 0xFF}, 0, 0xFFFF}, {"OnlyTheLowByte", {0xA7}, 0, 0x00A7},
+      {"PastTheEnd", {0xA0, 0x00}, 2, 0},        {"Empty", {}, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(ReadWord(r.bytes, r.at), r.word);
+  }
+}
+
+TEST(WordTest, WritesTheLowSixteenBitsLowByteFirst) {
+  struct Row {
+    std::string what;
+    int value;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Row> rows = {{"Small", 0xA0, {0xEE, 0xA0, 0x00, 0xEE}},
+                                 {"TwoBytes", 0x1234, {0xEE, 0x34, 0x12, 0xEE}},
+                                 {"Wider", 0x12345, {0xEE, 0x45, 0x23, 0xEE}},
+                                 {"Negative", -1, {0xEE, 0xFF, 0xFF, 0xEE}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint8_t> bytes(4, 0xEE);
+    WriteWord(bytes, 1, r.value);
+    EXPECT_EQ(bytes, r.bytes);
+    EXPECT_EQ(ReadWord(bytes, 1), static_cast<uint16_t>(r.value & 0xFFFF));
+  }
+}
+
 TEST(ParseImageFileTest, TakesTheDataOrNamesTheProblem) {
   struct Row {
     std::string what;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/screen.h"
 #include "tsl/errors.h"
 #include "tsl_fixture.h"
 
@@ -29,7 +30,7 @@ TEST(PaletteTest, SpreadsSixBitLevelsAndKeepsOnlyTheirLowBits) {
   for (const Row& r :
        std::vector<Row>{{0, 0}, {1, 4}, {32, 130}, {63, 255}, {0x7F, 255}, {0x40, 0}}) {
     SCOPED_TRACE(static_cast<int>(r.level));
-    EXPECT_EQ(EightBitLevel(r.level), r.expected);
+    EXPECT_EQ(device::DacLevelTo8Bit(r.level), r.expected);
     const Palette palette = ParsePalette(PaletteFileBytes({{r.level, 0, r.level}}), "p.pal");
     EXPECT_EQ(palette[0], (Rgb{r.expected, 0, r.expected}));
   }
