@@ -114,8 +114,7 @@ void RedrawGrid(Editor& ed) {
   toolkit::HideMouse(ed.tk);
   for (int16_t i = 1; i <= kGridCells; ++i) {
     for (int16_t j = 1; j <= kGridCells; ++j) {
-      const int16_t colour =
-          device::GetPixel(m, static_cast<int16_t>(128 + i), static_cast<int16_t>(25 + j));
+      const int16_t colour = device::GetPixel(m, PreviewX(i), PreviewY(j));
       device::FillBoxStep(m, static_cast<int16_t>(5 * i + 10), static_cast<int16_t>(5 * j + 22), 3,
                           3, colour);
     }

@@ -26,8 +26,6 @@ enum FileItem {
   kExit = 9,
 };
 
-constexpr int16_t kNameLength = 8;
-
 // New and Close blank the whole Preview and the grid; the size and its outline stay.
 void BlankTile(Editor& ed) {
   toolkit::HideMouse(ed.tk);
@@ -37,21 +35,21 @@ void BlankTile(Editor& ed) {
 }
 
 void NewTile(Editor& ed) {
-  const std::string name = toolkit::PromptForText(ed.tk, "New...", kNameLength);
+  const std::string name = toolkit::PromptForText(ed.tk, "New...", kTileNameLength);
   if (name.empty()) return;
   ed.FileName = name;
   BlankTile(ed);
 }
 
 void LoadNamedTile(Editor& ed) {
-  std::string name = toolkit::PromptForText(ed.tk, "Load...", kNameLength);
+  std::string name = toolkit::PromptForText(ed.tk, "Load...", kTileNameLength);
   // A cancelled prompt clears the name as well, so the next Save asks again.
   ed.FileName = name;
   LoadTile(ed, name);
 }
 
 void SaveTileAs(Editor& ed) {
-  std::string name = toolkit::PromptForText(ed.tk, "Save As...", kNameLength);
+  std::string name = toolkit::PromptForText(ed.tk, "Save As...", kTileNameLength);
   ed.FileName = name;
   SaveTile(ed, name);
 }

@@ -14,6 +14,42 @@ inline constexpr int16_t kPreviewRight = 148;
 inline constexpr int16_t kPreviewBottom = 45;
 inline constexpr int16_t kGridCells = 20;
 
+// The screen column of the tile's column x and the screen row of its row y, both counted from 1.
+constexpr int16_t PreviewX(int x) {
+  return static_cast<int16_t>(kPreviewLeft - 1 + x);
+}
+constexpr int16_t PreviewY(int y) {
+  return static_cast<int16_t>(kPreviewTop - 1 + y);
+}
+
+// The two 20 x 20 wells below the Preview, by their top-left pixels: the OverlayBox shows the
+// tile laid over the Preview, the ReferenceBox a tile shown beside it.
+inline constexpr int16_t kWellSide = 20;
+inline constexpr int16_t kOverlayBoxLeft = 129;
+inline constexpr int16_t kOverlayBoxTop = 60;
+inline constexpr int16_t kReferenceBoxLeft = 129;
+inline constexpr int16_t kReferenceBoxTop = 94;
+
+// The panel that shows the tile 3 x 3, by its outer top-left corner; its copies start inside
+// the four-pixel frame and one black pixel.
+inline constexpr int16_t kTiledPanelLeft = 159;
+inline constexpr int16_t kTiledPanelTop = 21;
+inline constexpr int16_t kTiledCopiesInset = 5;
+
+// The tool-button row: two rows of ten cells of 10 x 10 pixels; cell (c, r), both from 1, has
+// its top-left pixel at (10c, 159 + 10r).
+inline constexpr int16_t kToolCellSide = 10;
+inline constexpr int16_t kToolColumns = 10;
+inline constexpr int16_t kToolRows = 2;
+inline constexpr int16_t kToolRowLeft = 10;
+inline constexpr int16_t kToolRowTop = 169;
+constexpr int16_t ToolCellX(int column) {
+  return static_cast<int16_t>(kToolRowLeft + kToolCellSide * (column - 1));
+}
+constexpr int16_t ToolCellY(int row) {
+  return static_cast<int16_t>(kToolRowTop + kToolCellSide * (row - 1));
+}
+
 // The offset field of every tile file the editor writes; readers ignore it.
 inline constexpr uint16_t kTileOffsetField = device::kTileOffsetField;
 

@@ -71,8 +71,7 @@ void SaveTile(Editor& ed, std::string& name) {
   const int16_t w = ed.TileWidth;
   const int16_t h = ed.TileHeight;
   toolkit::HideMouse(tk);
-  device::GetBlock(tk.machine, kPreviewLeft, kPreviewTop, static_cast<int16_t>(128 + w),
-                   static_cast<int16_t>(25 + h), ed.TileBlock);
+  device::GetBlock(tk.machine, kPreviewLeft, kPreviewTop, PreviewX(w), PreviewY(h), ed.TileBlock);
   toolkit::ShowMouse(tk);
   const size_t length = device::kBlockHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h);
   try {

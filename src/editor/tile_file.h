@@ -9,6 +9,9 @@
 
 namespace tesselo::editor {
 
+// The longest tile name the prompts take: a DOS name without its extension.
+inline constexpr int16_t kTileNameLength = 8;
+
 // The name rule: trim blanks; "" when empty; cut at the first "."; the file name is the rest
 // with ".tsl" appended. nullopt for an empty name. `name` gets the trimmed and cut form.
 std::optional<std::string> TileFileName(std::string& name);

@@ -45,7 +45,7 @@ ToolEnd Nothing(Editor&) {
 using Tool = ToolEnd (*)(Editor&);
 
 // [row - 1][column - 1], as the cells sit on the button pictures.
-constexpr std::array<std::array<Tool, 10>, 2> kTools = {{
+constexpr std::array<std::array<Tool, kToolColumns>, kToolRows> kTools = {{
     {PaintMode, PickMode, tools::ScrollLeft, tools::ScrollRight, tools::ColoursUp,
      tools::ColoursDown, tools::Wider, tools::Narrower, tools::ViewTiled, tools::OverlayTile},
     {FillMode, MaskCell, tools::ScrollUp, tools::ScrollDown, Nothing, Nothing, tools::Taller,
@@ -70,7 +70,9 @@ void DrawModeHighlight(Editor& ed) {
   if (!mode_cell || ed.ToolCell == ed.PreviousToolCell) return;
   toolkit::HideMouse(ed.tk);
   for (int column = 1; column <= 4; ++column) {
-    for (int row = 1; row <= 2; ++row) DrawCellFrame(ed, 10 * column, 159 + 10 * row, false);
+    for (int row = 1; row <= kToolRows; ++row) {
+      DrawCellFrame(ed, ToolCellX(column), ToolCellY(row), false);
+    }
   }
   DrawCellFrame(ed, ed.HitCellX, ed.HitCellY, true);
   toolkit::ShowMouse(ed.tk);
@@ -89,10 +91,11 @@ void HoldPause(Editor& ed, float milliseconds) {
 void RunTool(Editor& ed) {
   ed.PreviousToolCell = ed.ToolCell;
   TakeUndoSnapshot(ed);
-  const int row = (ed.HitCellY - 159) / 10;
-  const int column = ed.HitCellX / 10;
+  // Counted from the cells' origin so that a point above or left of the row is no cell.
+  const int row = (ed.HitCellY - ToolCellY(0)) / kToolCellSide;
+  const int column = (ed.HitCellX - ToolCellX(0)) / kToolCellSide;
   // EditorLeftClick only hands over cells of the row; anything else is no cell at all.
-  if (row < 1 || row > 2 || column < 1 || column > 10) return;
+  if (row < 1 || row > kToolRows || column < 1 || column > kToolColumns) return;
   if (kTools[row - 1][column - 1](ed) == ToolEnd::kEnded) return;
   DrawModeHighlight(ed);
 }

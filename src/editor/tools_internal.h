@@ -7,6 +7,7 @@
 
 #include "device/screen.h"
 #include "editor/editor.h"
+#include "editor/layout.h"
 
 namespace tesselo::editor::tools {
 
@@ -41,14 +42,12 @@ void ShowSpareBlockInWell(Editor& ed, int16_t x, int16_t y);
 // anything outside 0..255 is 0.
 int16_t MaskColour(const std::string& text);
 
-// Pixel (x, y) of the tile, x and y from 1: the screen pixel (128 + x, 25 + y) of the Preview.
+// Pixel (x, y) of the tile, x and y from 1, in the Preview.
 inline int16_t GetTilePixel(Editor& ed, int x, int y) {
-  return device::GetPixel(ed.tk.machine, static_cast<int16_t>(128 + x),
-                          static_cast<int16_t>(25 + y));
+  return device::GetPixel(ed.tk.machine, PreviewX(x), PreviewY(y));
 }
 inline void SetTilePixel(Editor& ed, int x, int y, int colour) {
-  device::SetPixel(ed.tk.machine, static_cast<int16_t>(128 + x), static_cast<int16_t>(25 + y),
-                   static_cast<int16_t>(colour));
+  device::SetPixel(ed.tk.machine, PreviewX(x), PreviewY(y), static_cast<int16_t>(colour));
 }
 
 }  // namespace tesselo::editor::tools

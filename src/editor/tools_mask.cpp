@@ -14,19 +14,17 @@ namespace tesselo::editor {
 void SaveMask(Editor& ed) {
   device::Machine& m = ed.tk.machine;
   toolkit::Toolkit& tk = ed.tk;
-  toolkit::DrawPromptBox(tk, "Mask Name ");
-  std::string name = toolkit::EnterText(tk, 132, 96, 8);
+  std::string name = toolkit::PromptForText(tk, "Mask Name ", kTileNameLength);
   toolkit::HideMouse(tk);
-  device::PutBlock(m, 120, 80, tk.SaveUnderBuffer);
 
-  device::GetBlock(m, 129, 26, 148, 45, ed.SpareBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, ed.SpareBlock);
   for (int y = 1; y <= ed.TileHeight; ++y) {
     for (int x = 1; x <= ed.TileWidth; ++x) {
       tools::SetTilePixel(ed, x, y, tools::GetTilePixel(ed, x, y) == 0 ? 255 : 0);
     }
   }
   SaveTile(ed, name);
-  device::PutBlock(m, 129, 26, ed.SpareBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.SpareBlock);
   toolkit::ShowMouse(tk);
 }
 

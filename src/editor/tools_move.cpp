@@ -15,10 +15,10 @@ void RotateColumnsLeft(Editor& ed) {
   const int w = ed.TileWidth;
   const int h = ed.TileHeight;
   if (w < 2) return;
-  device::GetBlock(m, 130, 26, 128 + w, 25 + h, ed.TileBlock);
-  device::GetBlock(m, 129, 26, 129, 25 + h, ed.SpareBlock);
-  device::PutBlock(m, 129, 26, ed.TileBlock);
-  device::PutBlock(m, 128 + w, 26, ed.SpareBlock);
+  device::GetBlock(m, PreviewX(2), kPreviewTop, PreviewX(w), PreviewY(h), ed.TileBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, kPreviewLeft, PreviewY(h), ed.SpareBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.TileBlock);
+  device::PutBlock(m, PreviewX(w), kPreviewTop, ed.SpareBlock);
 }
 
 void RotateColumnsRight(Editor& ed) {
@@ -26,27 +26,28 @@ void RotateColumnsRight(Editor& ed) {
   const int w = ed.TileWidth;
   const int h = ed.TileHeight;
   if (w < 2) return;
-  device::GetBlock(m, 129, 26, 127 + w, 25 + h, ed.TileBlock);
-  device::GetBlock(m, 128 + w, 26, 128 + w, 25 + h, ed.SpareBlock);
-  device::PutBlock(m, 130, 26, ed.TileBlock);
-  device::PutBlock(m, 129, 26, ed.SpareBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, PreviewX(w - 1), PreviewY(h), ed.TileBlock);
+  device::GetBlock(m, PreviewX(w), kPreviewTop, PreviewX(w), PreviewY(h), ed.SpareBlock);
+  device::PutBlock(m, PreviewX(2), kPreviewTop, ed.TileBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.SpareBlock);
 }
 
 // The vertical scrolls move the whole 20 x 20 Preview, whatever the tile size.
 void RotateRowsUp(Editor& ed) {
   device::Machine& m = ed.tk.machine;
-  device::GetBlock(m, 129, 27, 148, 45, ed.TileBlock);
-  device::GetBlock(m, 129, 26, 148, 26, ed.SpareBlock);
-  device::PutBlock(m, 129, 26, ed.TileBlock);
-  device::PutBlock(m, 129, 45, ed.SpareBlock);
+  device::GetBlock(m, kPreviewLeft, PreviewY(2), kPreviewRight, kPreviewBottom, ed.TileBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewTop, ed.SpareBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.TileBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewBottom, ed.SpareBlock);
 }
 
 void RotateRowsDown(Editor& ed) {
   device::Machine& m = ed.tk.machine;
-  device::GetBlock(m, 129, 26, 148, 44, ed.TileBlock);
-  device::GetBlock(m, 129, 45, 148, 45, ed.SpareBlock);
-  device::PutBlock(m, 129, 27, ed.TileBlock);
-  device::PutBlock(m, 129, 26, ed.SpareBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, kPreviewRight, PreviewY(kGridCells - 1),
+                   ed.TileBlock);
+  device::GetBlock(m, kPreviewLeft, kPreviewBottom, kPreviewRight, kPreviewBottom, ed.SpareBlock);
+  device::PutBlock(m, kPreviewLeft, PreviewY(2), ed.TileBlock);
+  device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.SpareBlock);
 }
 
 // The first 16 indices are left alone; the rest move by `step`, 255 + 1 wrapping to 0.
@@ -71,7 +72,7 @@ ToolEnd ChangePreview(Editor& ed, void (*change)(Editor&), float hold_ms) {
 // Only the outline follows the size; the Preview keeps all its pixels.
 ToolEnd Resize(Editor& ed, int16_t& size, int step, float hold_ms) {
   size = static_cast<int16_t>(size + step);
-  if (size > 20) size = 20;
+  if (size > kGridCells) size = kGridCells;
   if (size < 1) size = 1;
   toolkit::HideMouse(ed.tk);
   DrawGrid(ed);

@@ -12,6 +12,12 @@
 #include "toolkit/mouse.h"
 
 namespace tesselo::editor::tools {
+namespace {
+
+// A colour index has at most three digits.
+constexpr int16_t kColourLength = 3;
+
+}  // namespace
 
 int16_t MaskColour(const std::string& text) {
   const double value = device::NumberItemValue(text);
@@ -26,22 +32,19 @@ ToolEnd OverlayTile(Editor& ed) {
   device::Machine& m = ed.tk.machine;
   toolkit::Toolkit& tk = ed.tk;
   if (!PromptAndLoadSpareBlock(ed, "Overlay...")) return ToolEnd::kEnded;
-  ShowSpareBlockInWell(ed, 129, 60);
+  ShowSpareBlockInWell(ed, kOverlayBoxLeft, kOverlayBoxTop);
 
   // The overlay is read back from the OverlayBox, so it never reaches past its 20 x 20 pixels.
-  const int overlay_width = std::clamp(device::RoundedBlockWidth(ed.SpareBlock), 0, 20);
-  const int overlay_height = std::clamp(device::BlockHeight(ed.SpareBlock), 0, 20);
+  const int overlay_width = std::clamp<int>(device::RoundedBlockWidth(ed.SpareBlock), 0, kWellSide);
+  const int overlay_height = std::clamp<int>(device::BlockHeight(ed.SpareBlock), 0, kWellSide);
 
-  toolkit::DrawPromptBox(tk, "Mask Color");
-  const std::string typed = toolkit::EnterText(tk, 132, 96, 3);
-  toolkit::RemovePromptBox(tk);
-  const int16_t mask = MaskColour(typed);
+  const int16_t mask = MaskColour(toolkit::PromptForText(tk, "Mask Color", kColourLength));
 
   toolkit::HideMouse(tk);
   for (int y = 1; y <= overlay_height; ++y) {
     for (int x = 1; x <= overlay_width; ++x) {
-      const int16_t c =
-          device::GetPixel(m, static_cast<int16_t>(128 + x), static_cast<int16_t>(59 + y));
+      const int16_t c = device::GetPixel(m, static_cast<int16_t>(kOverlayBoxLeft - 1 + x),
+                                         static_cast<int16_t>(kOverlayBoxTop - 1 + y));
       if (c != mask) SetTilePixel(ed, x, y, c);
     }
   }

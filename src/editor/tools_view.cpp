@@ -16,16 +16,14 @@ namespace {
 bool SpareBlockFitsAWell(const Editor& ed) {
   const int w = device::BlockWidth(ed.SpareBlock);
   const int h = device::BlockHeight(ed.SpareBlock);
-  return w >= 1 && w <= 20 && h >= 1 && h <= 20;
+  return w >= 1 && w <= kWellSide && h >= 1 && h <= kWellSide;
 }
 
 }  // namespace
 
 bool PromptAndLoadSpareBlock(Editor& ed, std::string_view title) {
-  toolkit::DrawPromptBox(ed.tk, title);
-  std::string name = toolkit::EnterText(ed.tk, 132, 96, 8);
   // The prompt's saved area goes back before an error box saves its own.
-  toolkit::RemovePromptBox(ed.tk);
+  std::string name = toolkit::PromptForText(ed.tk, title, kTileNameLength);
   if (name.empty()) return false;
   const auto file_name = TileFileName(name);
   if (!file_name) return false;
@@ -35,7 +33,8 @@ bool PromptAndLoadSpareBlock(Editor& ed, std::string_view title) {
 void ShowSpareBlockInWell(Editor& ed, int16_t x, int16_t y) {
   device::Machine& m = ed.tk.machine;
   toolkit::HideMouse(ed.tk);
-  device::FillBox(m, x, y, static_cast<int16_t>(x + 19), static_cast<int16_t>(y + 19), 0);
+  device::FillBox(m, x, y, static_cast<int16_t>(x + kWellSide - 1),
+                  static_cast<int16_t>(y + kWellSide - 1), 0);
   if (SpareBlockFitsAWell(ed)) device::PutBlock(m, x, y, ed.SpareBlock);
   toolkit::ShowMouse(ed.tk);
 }
@@ -46,24 +45,30 @@ ToolEnd ViewTiled(Editor& ed) {
   const int w = ed.TileWidth;
   const int h = ed.TileHeight;
   toolkit::HideMouse(tk);
-  device::GetBlock(m, 159, 21, 168 + 3 * w, 30 + 3 * h, tk.SaveUnderBuffer);
-  toolkit::DrawPanel(tk, 159, 21, static_cast<int16_t>(3 * w + 9), static_cast<int16_t>(3 * h + 9));
-  device::GetBlock(m, 129, 26, 128 + w, 25 + h, ed.TileBlock);
+  // Three copies each way, with one black pixel between them and the frame on every side.
+  const int16_t width = static_cast<int16_t>(3 * w + 2 * kTiledCopiesInset - 1);
+  const int16_t height = static_cast<int16_t>(3 * h + 2 * kTiledCopiesInset - 1);
+  device::GetBlock(m, kTiledPanelLeft, kTiledPanelTop, kTiledPanelLeft + width,
+                   kTiledPanelTop + height, tk.SaveUnderBuffer);
+  toolkit::DrawPanel(tk, kTiledPanelLeft, kTiledPanelTop, width, height);
+  device::GetBlock(m, kPreviewLeft, kPreviewTop, PreviewX(w), PreviewY(h), ed.TileBlock);
+  const int left = kTiledPanelLeft + kTiledCopiesInset;
+  const int top = kTiledPanelTop + kTiledCopiesInset;
   for (int j = 0; j <= 2; ++j) {
-    for (int i = 0; i <= 2; ++i) device::PutBlock(m, 164 + i * w, 26 + j * h, ed.TileBlock);
+    for (int i = 0; i <= 2; ++i) device::PutBlock(m, left + i * w, top + j * h, ed.TileBlock);
   }
   toolkit::ShowMouse(tk);
   toolkit::Pause(tk, 200);
   toolkit::WaitForLeftPressOrKey(tk);
   toolkit::HideMouse(tk);
-  device::PutBlock(m, 159, 21, tk.SaveUnderBuffer);
+  device::PutBlock(m, kTiledPanelLeft, kTiledPanelTop, tk.SaveUnderBuffer);
   toolkit::ShowMouse(tk);
   return ToolEnd::kHighlight;
 }
 
 ToolEnd ViewTile(Editor& ed) {
   if (!PromptAndLoadSpareBlock(ed, "View tile ")) return ToolEnd::kEnded;
-  ShowSpareBlockInWell(ed, 129, 94);
+  ShowSpareBlockInWell(ed, kReferenceBoxLeft, kReferenceBoxTop);
   return ToolEnd::kHighlight;
 }
 
