@@ -34,8 +34,9 @@ inline constexpr uint16_t kDataSegment = 0x0000;
 
 // Reads an image file's N data bytes into `dest`. Fails with 53 (missing), 76, 52, 64, 70/75
 // as the file system answers, 54 when the file is shorter than its header says or its data
-// would not fit into `dest`. On any failure nothing is stored.
-void LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest);
+// would not fit into `dest`; 75 for anything but a plain file. On any failure nothing is
+// stored. Returns N, the number of bytes stored.
+size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest);
 
 // Writes an image file with the given offset field and the bytes of `source`, replacing the
 // file atomically (an existing file is left as it was when anything fails). 61 when the disk

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace tesselo::device {
 namespace {
@@ -52,9 +53,10 @@ const char* ErrorMessage(int number) {
   return "Unprintable error";
 }
 
-FatalError::FatalError(int number, SourceLocation where)
+FatalError::FatalError(int number, SourceLocation where, std::string file)
     : std::runtime_error(ErrorMessage(number)),
       number_(number),
+      file_(std::move(file)),
       segment_(SourceFileSegment(where.file_name())),
       offset_(static_cast<uint16_t>(where.line())) {}
 
@@ -68,6 +70,10 @@ std::string FatalErrorLine(const FatalError& error) {
 
 void RaiseFatalError(int number, SourceLocation where) {
   throw FatalError(number, where);
+}
+
+void RaiseFileError(int number, const std::string& file, SourceLocation where) {
+  throw FatalError(number, where, file);
 }
 
 }  // namespace tesselo::device

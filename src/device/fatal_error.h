@@ -37,15 +37,19 @@ const char* ErrorMessage(int number);
 class FatalError : public std::runtime_error {
  public:
   // `where` identifies the failing call; the report shows it as the address.
-  explicit FatalError(int number, SourceLocation where = SourceLocation::current());
+  explicit FatalError(int number, SourceLocation where = SourceLocation::current(),
+                      std::string file = {});
 
   int number() const { return number_; }
+  // The file the failing operation was given, "" when none.
+  const std::string& file() const { return file_; }
   // Segment and offset shown in the report: a hash of the source file and the line.
   uint16_t segment() const { return segment_; }
   uint16_t offset() const { return offset_; }
 
  private:
   int number_;
+  std::string file_;
   uint16_t segment_;
   uint16_t offset_;
 };
@@ -54,5 +58,8 @@ class FatalError : public std::runtime_error {
 std::string FatalErrorLine(const FatalError& error);
 
 [[noreturn]] void RaiseFatalError(int number, SourceLocation where = SourceLocation::current());
+// The same for an operation on the file `file`, which the report names.
+[[noreturn]] void RaiseFileError(int number, const std::string& file,
+                                 SourceLocation where = SourceLocation::current());
 
 }  // namespace tesselo::device

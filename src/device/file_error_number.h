@@ -8,10 +8,10 @@
 
 namespace tesselo::device {
 
-// The error number for a failed file operation on `name`.
-int FileErrorNumber(platform::FileError error, const std::string& name);
+// The error number for a failed file operation.
+int FileErrorNumber(platform::FileError error);
 
-// Raises FileErrorNumber(error, name); does nothing for kOk.
+// Raises FileErrorNumber(error) for the file `name`; does nothing for kOk.
 void CheckFileResult(platform::FileError error, const std::string& name,
                      SourceLocation where = SourceLocation::current());
 

@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadUpTo(platform::FileHandle& file, size_t limit, const st
 
 }  // namespace
 
-void LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest) {
+size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest) {
   CheckFileName(name);
   std::unique_ptr<platform::FileHandle> file;
   CheckFileResult(m.host.files().OpenForReading(name, file), name);
@@ -38,8 +38,9 @@ void LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest)
   const std::vector<uint8_t> bytes =
       ReadUpTo(*file, kImageHeaderBytes + std::min(dest.size(), kMaxImageData), name);
   const ParsedImage image = ParseImageFile(bytes, dest.size());
-  if (image.error() != 0) RaiseFatalError(image.error());
+  if (image.error() != 0) RaiseFileError(image.error(), name);
   std::copy(image.data.begin(), image.data.end(), dest.begin());
+  return image.data.size();
 }
 
 void SaveImageFile(Machine& m, const std::string& name, std::span<const uint8_t> source,

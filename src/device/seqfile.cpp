@@ -131,7 +131,7 @@ int16_t ReadNumberItem(Machine& m, int file_number) {
   NumberedFile& file = OpenSlot(m, file_number);
   if (file.mode != NumberedFile::Mode::kInput) RaiseFatalError(kBadFileMode);
   SkipBlanks(file);
-  if (PeekInput(file) == kNoByte) RaiseFatalError(kInputPastEndOfFile);
+  if (PeekInput(file) == kNoByte) RaiseFileError(kInputPastEndOfFile, file.name);
   std::string item;
   for (int c = PeekInput(file); !EndsItem(c); c = PeekInput(file)) {
     item += static_cast<char>(c);
@@ -146,7 +146,7 @@ int16_t ReadNumberItem(Machine& m, int file_number) {
     if (PeekInput(file) == '\n') SkipInput(file);
   }
   const int32_t value = RoundHalfEven(NumberItemValue(item));
-  if (value < -32768 || value > 32767) RaiseFatalError(kOverflow);
+  if (value < -32768 || value > 32767) RaiseFileError(kOverflow, file.name);
   return static_cast<int16_t>(value);
 }
 

@@ -9,6 +9,8 @@
 #include "device/graphics_mode.h"
 #include "device/seqfile.h"
 #include "platform/host.h"
+#include "platform/key_text.h"
+#include "platform/text_forms.h"
 
 namespace tesselo::device {
 namespace {
@@ -96,7 +98,9 @@ std::string PollKey(Machine& m) {
 }
 
 std::string CommandTail(Machine& m) {
-  std::string tail = m.command_line;
+  // The shell hands the arguments over in UTF-8; the program's text is code page 437. What the
+  // code page lacks becomes "?", which no file name may hold.
+  std::string tail = platform::Utf8ToCp437Text(m.command_line, '?');
   const size_t cr = tail.find('\r');
   if (cr != std::string::npos) tail.erase(cr);
   const size_t first = tail.find_first_not_of(" \t");
@@ -123,7 +127,14 @@ void ReportFatalError(Machine& m, const FatalError& error) {
   const std::string line = FatalErrorLine(error);
   PrintText(m, "", true);
   PrintText(m, line, true);
-  m.host.console().WriteErrorLine(line);
+  // Standard error also says which file, so that a broken install tells what is missing; the
+  // screen shows the line as the old program did.
+  if (error.file().empty()) {
+    m.host.console().WriteErrorLine(line);
+  } else {
+    m.host.console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
+                                    line);
+  }
   if (m.graphics_mode) {
     PrintText(m, "", true);
     PrintText(m, "Hit any key to return to system", false);

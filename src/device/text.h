@@ -22,7 +22,8 @@ void PrintText(Machine& m, std::string_view text, bool line_end);
 
 // "" when no key waits; one character; or "\0" and the scan code for a key without a character.
 std::string PollKey(Machine& m);
-// The command line without its leading blanks, a..z raised to upper case, trailing blanks kept.
+// The command line in code page 437, without its leading blanks, a..z raised to upper case,
+// trailing blanks kept.
 std::string CommandTail(Machine& m);
 uint8_t ReadTickByte(Machine& m);
 

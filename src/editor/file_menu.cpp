@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "device/file_name.h"
 #include "device/screen.h"
 #include "device/text.h"
 #include "editor/layout.h"
@@ -34,24 +35,28 @@ void BlankTile(Editor& ed) {
   toolkit::ShowMouse(ed.tk);
 }
 
+using Verdict = device::RuledName::Verdict;
+
+// A name the rule refuses never becomes FileName: the box says so and nothing changes.
 void NewTile(Editor& ed) {
-  const std::string name = toolkit::PromptForText(ed.tk, "New...", kTileNameLength);
-  if (name.empty()) return;
-  ed.FileName = name;
+  const std::string typed = toolkit::PromptForText(ed.tk, "New...", kTileNameLength);
+  std::string name = typed;
+  if (TileFileName(ed, name).verdict != Verdict::kOk) return;
+  ed.FileName = typed;
   BlankTile(ed);
 }
 
 void LoadNamedTile(Editor& ed) {
-  std::string name = toolkit::PromptForText(ed.tk, "Load...", kTileNameLength);
+  const std::string typed = toolkit::PromptForText(ed.tk, "Load...", kTileNameLength);
+  std::string name = typed;
   // A cancelled prompt clears the name as well, so the next Save asks again.
-  ed.FileName = name;
-  LoadTile(ed, name);
+  if (LoadTile(ed, name) != Verdict::kRefused) ed.FileName = typed;
 }
 
 void SaveTileAs(Editor& ed) {
-  std::string name = toolkit::PromptForText(ed.tk, "Save As...", kTileNameLength);
-  ed.FileName = name;
-  SaveTile(ed, name);
+  const std::string typed = toolkit::PromptForText(ed.tk, "Save As...", kTileNameLength);
+  std::string name = typed;
+  if (SaveTile(ed, name) != Verdict::kRefused) ed.FileName = typed;
 }
 
 void SaveCurrentTile(Editor& ed) {

@@ -14,31 +14,28 @@
 
 namespace tesselo::editor {
 
-std::optional<std::string> TileFileName(std::string& name) {
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    name.clear();
-    return std::nullopt;
+device::RuledName TileFileName(Editor& ed, std::string& name) {
+  device::RuledName tile = device::ApplyNameRule(name, ".tsl");
+  name = tile.name;
+  if (tile.verdict == device::RuledName::Verdict::kRefused) {
+    toolkit::ShowErrorBox(ed.tk, device::ErrorMessage(device::kBadFileName), tile.shown);
   }
-  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-  const size_t dot = name.find('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name + ".tsl";
+  return tile;
 }
 
-bool LoadTileBlock(Editor& ed, const std::string& file_name, std::span<uint8_t> block) {
+bool LoadTileBlock(Editor& ed, const device::RuledName& tile, std::span<uint8_t> block) {
   // Read into a buffer of our own, so that a refused file leaves `block` as it was. Pixels
   // that a short block's data does not reach stay 0.
   device::BlockBuffer loaded{};
   try {
-    device::LoadImageFile(ed.tk.machine, file_name, loaded);
+    device::LoadImageFile(ed.tk.machine, tile.file, loaded);
   } catch (const device::FatalError& error) {
-    toolkit::ShowErrorBox(ed.tk, device::ErrorMessage(error.number()), file_name);
+    toolkit::ShowErrorBox(ed.tk, device::ErrorMessage(error.number()), tile.shown);
     return false;
   }
   const device::TileBlockCheck check = device::CheckTileBlock(loaded, block.size());
   if (!check.ok()) {
-    toolkit::ShowErrorBox(ed.tk, "Not a tile file", file_name);
+    toolkit::ShowErrorBox(ed.tk, "Not a tile file", tile.shown);
     return false;
   }
   device::WriteBlockHeader(loaded, check.width, check.height);
@@ -47,10 +44,9 @@ bool LoadTileBlock(Editor& ed, const std::string& file_name, std::span<uint8_t> 
   return true;
 }
 
-void LoadTile(Editor& ed, std::string& name) {
-  const std::optional<std::string> file_name = TileFileName(name);
-  if (!file_name) return;
-  if (!LoadTileBlock(ed, *file_name, ed.TileBlock)) return;
+device::RuledName::Verdict LoadTile(Editor& ed, std::string& name) {
+  const device::RuledName tile = TileFileName(ed, name);
+  if (!tile.ok() || !LoadTileBlock(ed, tile, ed.TileBlock)) return tile.verdict;
 
   toolkit::Toolkit& tk = ed.tk;
   toolkit::HideMouse(tk);
@@ -61,11 +57,12 @@ void LoadTile(Editor& ed, std::string& name) {
   DrawGrid(ed);
   RedrawGrid(ed);
   toolkit::ShowMouse(tk);
+  return tile.verdict;
 }
 
-void SaveTile(Editor& ed, std::string& name) {
-  const std::optional<std::string> file_name = TileFileName(name);
-  if (!file_name) return;
+device::RuledName::Verdict SaveTile(Editor& ed, std::string& name) {
+  const device::RuledName tile = TileFileName(ed, name);
+  if (!tile.ok()) return tile.verdict;
 
   toolkit::Toolkit& tk = ed.tk;
   const int16_t w = ed.TileWidth;
@@ -75,12 +72,13 @@ void SaveTile(Editor& ed, std::string& name) {
   toolkit::ShowMouse(tk);
   const size_t length = device::kBlockHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h);
   try {
-    device::SaveImageFile(tk.machine, *file_name, std::span(ed.TileBlock).first(length),
+    device::SaveImageFile(tk.machine, tile.file, std::span(ed.TileBlock).first(length),
                           kTileOffsetField);
   } catch (const device::FatalError& error) {
     // The file is replaced as a whole or not at all, so an old file is still intact.
-    toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), *file_name);
+    toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), tile.shown);
   }
+  return tile.verdict;
 }
 
 }  // namespace tesselo::editor

@@ -24,10 +24,8 @@ bool SpareBlockFitsAWell(const Editor& ed) {
 bool PromptAndLoadSpareBlock(Editor& ed, std::string_view title) {
   // The prompt's saved area goes back before an error box saves its own.
   std::string name = toolkit::PromptForText(ed.tk, title, kTileNameLength);
-  if (name.empty()) return false;
-  const auto file_name = TileFileName(name);
-  if (!file_name) return false;
-  return LoadTileBlock(ed, *file_name, ed.SpareBlock);
+  const device::RuledName tile = TileFileName(ed, name);
+  return tile.ok() && LoadTileBlock(ed, tile, ed.SpareBlock);
 }
 
 void ShowSpareBlockInWell(Editor& ed, int16_t x, int16_t y) {

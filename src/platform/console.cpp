@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/text_forms.h"
+
 namespace tesselo::platform {
 namespace {
 

@@ -31,7 +31,4 @@ class Console {
   int colour_ = 7;
 };
 
-// The UTF-8 form of a code page 437 character.
-std::string_view Cp437ToUtf8(unsigned char c);
-
 }  // namespace tesselo::platform

@@ -6,20 +6,10 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/text_forms.h"
+
 namespace tesselo::platform::file_names {
 namespace {
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -55,9 +45,10 @@ std::string FindOnDisk(const std::string& prefix, const std::string& name) {
   if (!listing) return exact;
   // Several entries may differ from the name only in case; the smallest wins, so the choice
   // does not depend on the order of the directory.
+  const std::string folded = FoldCase(parts.base);
   std::string best;
   while (const dirent* entry = ::readdir(listing.get())) {
-    if (EqualIgnoringCase(parts.base, entry->d_name) && (best.empty() || entry->d_name < best)) {
+    if (FoldCase(entry->d_name) == folded && (best.empty() || entry->d_name < best)) {
       best = entry->d_name;
     }
   }
@@ -70,9 +61,11 @@ FileError FromErrno(int err, const std::string& dir) {
       return (dir.empty() || IsDirectory(dir)) ? FileError::kNotFound : FileError::kPathNotFound;
     case ENOTDIR:
       return FileError::kPathNotFound;
+    case EISDIR:
+    case ENXIO:
+      return FileError::kNotAFile;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case EROFS:
     case ETXTBSY:
       return FileError::kAccessDenied;

@@ -21,7 +21,8 @@ bool IsBadName(const std::string& name);
 
 // The path under `prefix` (empty, or a directory ending in '/') that `name` refers to: the exact
 // name when anything exists there, else the one entry of the same directory whose name differs
-// only in ASCII letter case, else the exact name. The directory part is matched exactly.
+// only in letter case (accented letters included), else the exact name. The directory part is
+// matched exactly.
 std::string FindOnDisk(const std::string& prefix, const std::string& name);
 
 // Whether some entry (of any kind) exists at `path`.

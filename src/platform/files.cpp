@@ -49,22 +49,25 @@ class FdFile : public FileHandle {
   int fd_;
 };
 
-// Opens `name` under `prefix` (empty for the current directory) with the case rule.
+// Opens `name` under `prefix` (empty for the current directory) with the case rule. Anything
+// but a plain file is refused before it is opened (opening a device may already do something)
+// and again after, in case the name was changed in between; the open itself does not wait, so
+// that a FIFO put there meanwhile cannot hang it.
 FileError OpenUnder(const std::string& prefix, const std::string& name,
                     std::unique_ptr<FileHandle>& out) {
   std::string path = file_names::FindOnDisk(prefix, name);
-  // Non-blocking, so that a FIFO with that name cannot hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FromErrno(errno, prefix + Split(name).dir);
   struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError::kNotAFile;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return FromErrno(errno, prefix + Split(name).dir);
   if (::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
     return FromErrno(err, "");
   }
-  if (S_ISDIR(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return FileError::kAccessDenied;
+    return FileError::kNotAFile;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   out = std::make_unique<FdFile>(fd);
@@ -117,7 +120,7 @@ FileError HostFileSystem::CheckWritable(const std::string& name) {
     return errno == ENOENT ? FileError::kPathNotFound : FromErrno(errno, dir);
   }
   if (!S_ISDIR(st.st_mode)) return FileError::kPathNotFound;
-  if (parts.base.empty()) return FileError::kAccessDenied;  // names the directory itself
+  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
 
   long name_max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
   if (name_max > 0 && parts.base.size() > static_cast<size_t>(name_max)) {
@@ -126,7 +129,8 @@ FileError HostFileSystem::CheckWritable(const std::string& name) {
 
   std::string target = file_names::FindOnDisk("", name);
   if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return FileError::kAccessDenied;
+    // Only a plain file is replaced; a directory, FIFO or device of that name stays.
+    if (!S_ISREG(st.st_mode)) return FileError::kNotAFile;
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       return FromErrno(errno, dir);
     }

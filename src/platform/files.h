@@ -1,7 +1,9 @@
 // Files as the program sees them. Names behave as on DOS, whose file system ignored letter case:
 // when no file has the exact name, an existing file whose name differs only in letter case is the
 // same file. Reading looks in the current directory, then in the program's data directory;
-// writing always goes to the current directory.
+// writing always goes to the current directory. Only plain files are read (a link counts as the
+// file it leads to): a directory, FIFO, device or socket is refused at once, before anything
+// could block on it.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,8 @@ enum class FileError {
   kNotFound,      // no such file
   kPathNotFound,  // the directory part does not exist
   kBadName,       // a name the file system rejects
-  kAccessDenied,  // permission refused, or a directory where a file should be
+  kAccessDenied,  // permission refused
+  kNotAFile,      // a directory, FIFO, device or socket where a plain file should be
   kDiskFull,      // fewer bytes stored than asked
   kTooManyFiles,  // no free file handle
   kIoError,       // any other failure of the file system

@@ -5,6 +5,7 @@
 
 #include "device/blocks.h"
 #include "device/fatal_error.h"
+#include "device/file_name.h"
 #include "device/screen.h"
 #include "device/seqfile.h"
 #include "toolkit/boxes.h"
@@ -37,13 +38,6 @@ constexpr DialogText kDialogTexts[] = {
     {"take are of the rest. :)           ", 23, -1, 108, 1, 1},
     {".Bas file:              ", 31, 70, 137, 1, -1},
 };
-
-std::string TrimBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 void DrawDialog(toolkit::Toolkit& tk) {
   device::Machine& m = tk.machine;
@@ -81,22 +75,22 @@ void AppendLines(device::Machine& m, const std::string& file_name, const std::st
 void RunProgger(toolkit::Toolkit& tk, const std::string& tile_file) {
   DrawDialog(tk);
 
-  std::string name = toolkit::EnterText(tk, 132, 136, 8);
-  const size_t stop = name.find('.');
-  if (stop != std::string::npos) name.resize(stop);
-  name = TrimBlanks(name);
-
-  if (!name.empty()) {
-    const std::string file_name = name + ".bas";
-    try {
-      AppendLines(tk.machine, file_name, tile_file);
-    } catch (const device::FatalError& error) {
-      device::CloseAllFiles(tk.machine, false);
-      // The error box saves the screen under it too: only one saved area may exist at a time.
-      RemoveDialog(tk);
-      toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), file_name);
-      return;
+  const device::RuledName bas = device::ApplyNameRule(toolkit::EnterText(tk, 132, 136, 8), ".bas");
+  if (!bas.ok()) {
+    RemoveDialog(tk);
+    // The error box saves the screen under it too: only one saved area may exist at a time.
+    if (bas.verdict == device::RuledName::Verdict::kRefused) {
+      toolkit::ShowErrorBox(tk, device::ErrorMessage(device::kBadFileName), bas.shown);
     }
+    return;
+  }
+  try {
+    AppendLines(tk.machine, bas.file, tile_file);
+  } catch (const device::FatalError& error) {
+    device::CloseAllFiles(tk.machine, false);
+    RemoveDialog(tk);
+    toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), bas.shown);
+    return;
   }
   RemoveDialog(tk);
 }

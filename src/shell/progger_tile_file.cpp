@@ -1,7 +1,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/tile_file.h"
+#include "device/file_name.h"
 #include "shell/program.h"
 
 namespace tesselo::shell {
@@ -11,8 +11,12 @@ namespace {
 constexpr const char* kDefaultEditorTile = "soon";
 constexpr const char* kPlaceholderTile = "mytile";
 
-std::optional<std::string> FileFor(std::string name) {
-  return editor::TileFileName(name);
+// Only a name the rule takes may stand in the user's program: one with a line end in it would
+// put a live line into the BASIC text.
+std::optional<std::string> FileFor(const std::string& name) {
+  device::RuledName tile = device::ApplyNameRule(name, ".tsl");
+  if (!tile.ok()) return std::nullopt;
+  return tile.file;
 }
 
 }  // namespace

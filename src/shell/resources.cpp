@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -19,29 +18,13 @@ constexpr int kPictureSide = 20;
 constexpr const char* kButtonFiles[] = {"tilebutt.tsl", "tilemove.tsl", "tilecol.tsl",
                                         "tilesize.tsl", "tileed1.tsl"};
 
-// The data length an image file's header gives. The device layer refuses a file whose data
-// would overflow the buffer, but happily loads one that is shorter: the start-up files must
-// fill theirs exactly, or stale bytes would pass for colours and pixels.
-size_t ImageDataLength(device::Machine& m, const std::string& name) {
-  std::unique_ptr<platform::FileHandle> file;
-  if (m.host.files().OpenForReading(name, file) != platform::FileError::kOk) {
-    device::RaiseFatalError(device::kFileNotFound);
-  }
-  std::array<uint8_t, 7> header{};
-  size_t total = 0;
-  while (total < header.size()) {
-    size_t got = 0;
-    if (file->Read(std::span(header).subspan(total), got) != platform::FileError::kOk || got == 0) {
-      device::RaiseFatalError(device::kBadFileMode);
-    }
-    total += got;
-  }
-  return header[5] | (header[6] << 8);
-}
-
+// The device layer refuses a file whose data would overflow the buffer, but happily loads one
+// that is shorter: the start-up files must fill theirs exactly, or stale bytes would pass for
+// colours and pixels.
 void LoadExactly(device::Machine& m, const std::string& name, std::span<uint8_t> dest) {
-  device::LoadImageFile(m, name, dest);
-  if (ImageDataLength(m, name) != dest.size()) device::RaiseFatalError(device::kBadFileMode);
+  if (device::LoadImageFile(m, name, dest) != dest.size()) {
+    device::RaiseFileError(device::kBadFileMode, name);
+  }
 }
 
 void LoadPicture(device::Machine& m, const std::string& name, device::BlockBuffer& picture) {
@@ -50,7 +33,7 @@ void LoadPicture(device::Machine& m, const std::string& name, device::BlockBuffe
   // The header of a 20 x 20 block: 160 bits wide, 20 rows.
   if (loaded[0] != 8 * kPictureSide || loaded[1] != 0 || loaded[2] != kPictureSide ||
       loaded[3] != 0) {
-    device::RaiseFatalError(device::kBadFileMode);
+    device::RaiseFileError(device::kBadFileMode, name);
   }
   picture = loaded;
 }

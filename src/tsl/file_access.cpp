@@ -20,7 +20,9 @@ std::string FileErrorText(FileError error) {
     case FileError::kBadName:
       return "not a usable file name";
     case FileError::kAccessDenied:
-      return "permission denied, or not a plain file";
+      return "permission denied";
+    case FileError::kNotAFile:
+      return "not a plain file";
     case FileError::kDiskFull:
       return "the disk is full";
     case FileError::kTooManyFiles:

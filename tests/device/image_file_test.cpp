@@ -129,12 +129,13 @@ TEST(FileErrorNumberTest, MapsEveryAnswer) {
               {FileError::kPathNotFound, kPathNotFound},
               {FileError::kBadName, kBadFileName},
               {FileError::kAccessDenied, kPermissionDenied},
+              {FileError::kNotAFile, kPathFileAccessError},
               {FileError::kDiskFull, kDiskFull},
               {FileError::kTooManyFiles, kTooManyFiles},
               {FileError::kIoError, kPathFileAccessError}};
   for (const auto& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.error));
-    EXPECT_EQ(FileErrorNumber(row.error, "no-such-file.tsl"), row.number);
+    EXPECT_EQ(FileErrorNumber(row.error), row.number);
   }
 }
 

@@ -57,7 +57,13 @@ TEST_F(TextTest, CommandTailRaisesLettersAndDropsLeadingBlanks) {
               {"x\ry", "X"},
               {"\t/progger", "/PROGGER"},
               {"Tile_1.TSL", "TILE_1.TSL"},
-              {"\xE4z", "\xE4Z"}};
+              {"\xCE\xA3z", "\xE4Z"},      // the shell's UTF-8 becomes code page 437
+              {"caf\xC3\xA9", "CAF\x82"},  // letters above 127 are not raised
+              {"\xE2\x82\xACx", "?X"},     // what the code page lacks
+              {"a\xC0\xAF"
+               "b",
+               "A??B"},           // an overlong form is no character
+              {"a\nb", "A\nB"}};  // control characters stay for the name rule
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
     Machine machine(host_, row.line);

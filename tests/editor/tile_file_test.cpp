@@ -17,29 +17,6 @@
 namespace tesselo::editor::test {
 namespace {
 
-TEST(TileFileNameTest, TrimsCutsAndAppendsTheExtension) {
-  struct Row {
-    std::string typed;
-    std::optional<std::string> file;
-    std::string written_back;
-  };
-  const std::vector<Row> rows = {
-      {" house.bmp ", "house.tsl", "house"},
-      {"a.b.c", "a.tsl", "a"},
-      {".x", ".tsl", ""},
-      {"   ", std::nullopt, ""},
-      {"", std::nullopt, ""},
-      {"FOO", "FOO.tsl", "FOO"},
-      {"my tile", "my tile.tsl", "my tile"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE("\"" + r.typed + "\"");
-    std::string name = r.typed;
-    EXPECT_EQ(TileFileName(name), r.file);
-    EXPECT_EQ(name, r.written_back);
-  }
-}
-
 class TileFileTest : public EditorTest {
  protected:
   TileFileTest() { OpenTileEditor(ed); }
@@ -136,7 +113,7 @@ TEST_F(TileFileTest, NamesFollowTheNameRuleBothWays) {
     std::string typed;
     std::string file;
   };
-  const std::vector<Row> rows = {{" house.bmp ", "house.tsl"}, {"a.b.c", "a.tsl"}, {".x", ".tsl"}};
+  const std::vector<Row> rows = {{" house.bmp ", "house.tsl"}, {"a.b.c", "a.tsl"}};
   for (const Row& r : rows) {
     SCOPED_TRACE("\"" + r.typed + "\"");
     PaintPattern();

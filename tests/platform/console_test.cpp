@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "platform/text_forms.h"
+
 namespace tesselo::platform {
 namespace {
 

@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,7 +77,7 @@ TEST_F(HostFilesTest, ReadErrors) {
   for (const Row& row :
        {Row{"", FileError::kBadName}, Row{"missing.tsl", FileError::kNotFound},
         Row{"nodir/x.tsl", FileError::kPathNotFound}, Row{"SUB/pic.tsl", FileError::kPathNotFound},
-        Row{"plain.txt/x", FileError::kPathNotFound}, Row{"adir", FileError::kAccessDenied},
+        Row{"plain.txt/x", FileError::kPathNotFound}, Row{"adir", FileError::kNotAFile},
         Row{std::string(300, 'n'), FileError::kBadName}}) {
     SCOPED_TRACE(row.name);
     FileError error;
@@ -91,12 +99,111 @@ TEST_F(HostFilesTest, ReadExistingLooksOnlyInTheCurrentDirectory) {
   EXPECT_EQ(files.ReadExisting("HOUSE.TSL", bytes), FileError::kOk);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "house");
   EXPECT_EQ(files.ReadExisting("fontdata.dat", bytes), FileError::kNotFound);
-  EXPECT_EQ(files.ReadExisting("adir", bytes), FileError::kAccessDenied);
+  EXPECT_EQ(files.ReadExisting("adir", bytes), FileError::kNotAFile);
 
   std::string big(20000, 'q');
   scratch.Write("big.bas", big);
   EXPECT_EQ(files.ReadExisting("big.bas", bytes), FileError::kOk);
   EXPECT_EQ(bytes.size(), big.size());
+}
+
+// Only plain files are read; anything else is refused at once, before a read could wait on it.
+struct SpecialEntry {
+  const char* label;
+  std::function<void()> make;  // makes "it.tsl"
+  FileError error;
+};
+
+void PrintTo(const SpecialEntry& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class SpecialFiles : public HostFilesTest, public ::testing::WithParamInterface<SpecialEntry> {};
+
+TEST_P(SpecialFiles, AreRefusedAtOnce) {
+  GetParam().make();
+  std::unique_ptr<FileHandle> handle;
+  EXPECT_EQ(files.OpenForReading("it.tsl", handle), GetParam().error);
+  EXPECT_EQ(files.OpenForReading("IT.TSL", handle), GetParam().error) << "through the case rule";
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(files.ReadExisting("it.tsl", bytes), GetParam().error);
+  if (GetParam().error != FileError::kNotFound) {
+    EXPECT_EQ(files.CheckWritable("it.tsl"), FileError::kNotAFile);
+    EXPECT_EQ(files.ReplaceFile("it.tsl", std::vector<uint8_t>{1, 2}), FileError::kNotAFile);
+    EXPECT_TRUE(fs::exists(fs::symlink_status("it.tsl"))) << "the entry was replaced";
+  }
+}
+
+void MakeFifo() {
+  ASSERT_EQ(mkfifo("it.tsl", 0644), 0);
+}
+
+// A FIFO that a writer holds open: a read of it would wait for that writer for ever.
+void MakeFifoWithAWriter() {
+  MakeFifo();
+  static int writer = -1;
+  if (writer >= 0) close(writer);
+  writer = open("it.tsl", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+}
+
+void MakeSocket() {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "it.tsl");
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SpecialFiles,
+    ::testing::Values(
+        SpecialEntry{"directory", [] { fs::create_directory("it.tsl"); }, FileError::kNotAFile},
+        SpecialEntry{"fifo", MakeFifo, FileError::kNotAFile},
+        SpecialEntry{"fifo with a writer", MakeFifoWithAWriter, FileError::kNotAFile},
+        SpecialEntry{"socket", MakeSocket, FileError::kNotAFile},
+        SpecialEntry{"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "it.tsl"); },
+                     FileError::kNotAFile},
+        SpecialEntry{"link to /dev/null", [] { fs::create_symlink("/dev/null", "it.tsl"); },
+                     FileError::kNotAFile},
+        SpecialEntry{"link to a directory", [] { fs::create_directory_symlink("adir", "it.tsl"); },
+                     FileError::kNotAFile},
+        SpecialEntry{"dangling link", [] { fs::create_symlink("nowhere.tsl", "it.tsl"); },
+                     FileError::kNotFound}),
+    [](const auto& info) {
+      std::string name = info.param.label;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST_F(HostFilesTest, ALinkToAPlainFileIsThatFile) {
+  fs::create_symlink("plain.txt", "link.txt");
+  FileError error;
+  EXPECT_EQ(ReadThrough(files, "link.txt", error), "plain");
+  EXPECT_EQ(error, FileError::kOk);
+}
+
+TEST_F(HostFilesTest, AccentedLettersMatchWhateverTheirCase) {
+  struct Row {
+    const char* on_disk;
+    const char* asked;
+  };
+  for (const Row& row : {Row{"caf\xC3\xA9.tsl", "CAF\xC3\x89.TSL"},
+                         Row{"\xC3\x9C"
+                             "ber.tsl",
+                             "\xC3\xBC"
+                             "BER.tsl"},
+                         Row{"\xCE\xA3igma.tsl", "\xCF\x83IGMA.tsl"}}) {
+    SCOPED_TRACE(row.on_disk);
+    scratch.Write(row.on_disk, "accented");
+    FileError error;
+    EXPECT_EQ(ReadThrough(files, row.asked, error), "accented");
+    EXPECT_EQ(files.NameOnDisk(row.asked), row.on_disk);
+  }
 }
 
 TEST_F(HostFilesTest, NameOnDiskSpellsTheExistingFile) {

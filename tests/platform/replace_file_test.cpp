@@ -154,7 +154,7 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     AsUnprivileged nobody;
     for (const Row& row :
          {Row{"ro/tile.tsl", FileError::kAccessDenied}, Row{"ro/new.tsl", FileError::kAccessDenied},
-          Row{"adir", FileError::kAccessDenied}, Row{"ADIR", FileError::kAccessDenied},
+          Row{"adir", FileError::kNotAFile}, Row{"ADIR", FileError::kNotAFile},
           Row{"nodir/tile.tsl", FileError::kPathNotFound}, Row{"", FileError::kBadName},
           Row{std::string(300, 'n'), FileError::kBadName}}) {
       SCOPED_TRACE(row.name);
@@ -208,7 +208,7 @@ TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {
     for (const Row& row :
          {Row{"new.tsl", FileError::kOk}, Row{"TILE.tsl", FileError::kOk},
           Row{"locked.tsl", FileError::kAccessDenied}, Row{"ro/new.tsl", FileError::kAccessDenied},
-          Row{"adir", FileError::kAccessDenied}, Row{"nodir/new.tsl", FileError::kPathNotFound},
+          Row{"adir", FileError::kNotAFile}, Row{"nodir/new.tsl", FileError::kPathNotFound},
           Row{"tile.tsl/x", FileError::kPathNotFound}, Row{"", FileError::kBadName}}) {
       SCOPED_TRACE(row.name);
       EXPECT_EQ(files.CheckWritable(row.name), row.error);

@@ -2,6 +2,7 @@
 #include "progger/progger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -160,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, Names,
                                            NameCase{"type abcdefghij\nkey Enter", "abcdefgh.bas"},
                                            NameCase{"type Game\nkey Enter", "Game.bas"},
                                            NameCase{"type game\nkey Esc", ""},
-                                           NameCase{"key Enter", ""},
-                                           NameCase{"type .bas\nkey Enter", ""}));
+                                           NameCase{"key Enter", ""}));
 
 TEST_F(ProggerTest, TheDialogIsUpWhileTheNameIsTyped) {
   Run("type ab");
@@ -224,17 +224,22 @@ TEST_P(FailingWrites, ShowAnErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(Text(dir.Read("ok.bas")), ExpectedText("house.tsl"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, FailingWrites,
-                         ::testing::Values(FailingWrite{"DirectoryInTheWay", "type game",
-                                                        [](const auto& d) {
-                                                          std::filesystem::create_directory(
-                                                              d.path() / "game.bas");
-                                                        },
-                                                        "Path/File access error", "game.bas"},
-                                           FailingWrite{"NoSuchDirectory", "type no/x",
-                                                        [](const auto&) {}, "Path not found",
-                                                        "no/x.bas"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailingWrites,
+    ::testing::Values(
+        FailingWrite{
+            "DirectoryInTheWay", "type game",
+            [](const auto& d) { std::filesystem::create_directory(d.path() / "game.bas"); },
+            "Path/File access error", "game.bas"},
+        FailingWrite{"OnlyAnExtension", "type .bas", [](const auto&) {}, "Bad file name", ".bas"},
+        FailingWrite{"DirectoryInTheName", "type sub/x",
+                     [](const auto& d) { std::filesystem::create_directory(d.path() / "sub"); },
+                     "Bad file name", "sub/x"},
+        FailingWrite{
+            "FifoInTheWay", "type game",
+            [](const auto& d) { ASSERT_EQ(mkfifo((d.path() / "game.bas").c_str(), 0644), 0); },
+            "Path/File access error", "game.bas"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What a QBasic compiler would check first, on the generated procedure itself.
 TEST(ProggerLines, FormOneBalancedQBasicProcedure) {

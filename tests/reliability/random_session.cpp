@@ -145,6 +145,7 @@ std::string RandomSession::RandomColourText() {
 }
 
 bool RandomSession::Writable(const std::string& name) {
+  // The only refused name the session types: one with a directory in it.
   return name.find('/') == std::string::npos;
 }
 
@@ -208,7 +209,8 @@ void RandomSession::SaveTile(const std::string& name) {
 }
 
 void RandomSession::SaveTileAs(const std::string& typed) {
-  model_.file_name = typed;
+  // A refused name never becomes the name Save uses.
+  if (Writable(typed)) model_.file_name = typed;
   SaveTile(typed);
 }
 
@@ -315,11 +317,19 @@ void RandomSession::FileMenu() {
   switch (item) {
     case 1: {
       const std::string name = TypeIntoField(kNameLength, RandomName());
-      if (!name.empty()) model_.file_name = name;
+      if (!Writable(name)) {
+        Dismiss();
+      } else if (!name.empty()) {
+        model_.file_name = name;
+      }
       break;
     }
     case 2: {
       const std::string name = TypeIntoField(kNameLength, RandomName());
+      if (!Writable(name)) {
+        Dismiss();
+        break;
+      }
       model_.file_name = name;
       if (name.empty()) break;
       if (TileExists(name)) {

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Without its data files the program reports the first missing one and ends with status 1.
+# Without its data files the program reports the first missing one, by name, and ends with
+# status 1.
 # The program also searches the folder it lies in, so a copy of it runs from an empty folder.
 set -u
 exe=$1
@@ -17,7 +18,7 @@ if [ "$status" -ne 1 ]; then
   echo "exit status $status, expected 1"
   fail=1
 fi
-if ! grep -Eq '^File not found in module TESSELO  at address [0-9A-F]{4}:[0-9A-F]{4}$' "$work/err.txt"; then
+if ! grep -Eq '^tesselo: fontdata\.dat: File not found in module TESSELO  at address [0-9A-F]{4}:[0-9A-F]{4}$' "$work/err.txt"; then
   echo "standard error lacks the report:"
   cat "$work/err.txt"
   fail=1

@@ -1,6 +1,7 @@
 // The start-up resources: palette, interface pictures and the menu bar, and the files that are
 // refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -100,7 +101,7 @@ TEST(DrawMenuBar, TilesTheBackgroundAndDrawsTheBarWithItsTitles) {
 struct BadResource {
   const char* name;
   std::function<void(const testing::ScratchDir&)> spoil;
-  const char* message;  // "" when the program must start
+  const char* message;  // "FILE: message" of the report; "" when the program must start
 };
 
 void PrintTo(const BadResource& c, std::ostream* os) {
@@ -122,7 +123,8 @@ TEST_P(StartUpResources, AreFatalWhenMissingOrMalformed) {
     EXPECT_EQ(run.Err(), "");
   } else {
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(run.Err().rfind(message + " in module TESSELO  at address ", 0), 0u) << run.Err();
+    EXPECT_EQ(run.Err().rfind("tesselo: " + message + " in module TESSELO  at address ", 0), 0u)
+        << run.Err();
   }
 }
 
@@ -150,41 +152,55 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StartUpResources,
     ::testing::Values(
         BadResource{"AllPresent", [](const testing::ScratchDir&) {}, ""},
-        BadResource{"NoFont", [](const auto& d) { Remove(d, "fontdata.dat"); }, "File not found"},
-        BadResource{"NoPalette", [](const auto& d) { Remove(d, "tesselo.pal"); }, "File not found"},
+        BadResource{"NoFont", [](const auto& d) { Remove(d, "fontdata.dat"); },
+                    "fontdata.dat: File not found"},
+        BadResource{"NoPalette", [](const auto& d) { Remove(d, "tesselo.pal"); },
+                    "tesselo.pal: File not found"},
         BadResource{"NoBackground", [](const auto& d) { Remove(d, "bgpic.tsl"); },
-                    "File not found"},
+                    "bgpic.tsl: File not found"},
         BadResource{"NoLastButton", [](const auto& d) { Remove(d, "tileed1.tsl"); },
-                    "File not found"},
+                    "tileed1.tsl: File not found"},
+        BadResource{"FontIsAFifo",
+                    [](const auto& d) {
+                      Remove(d, "fontdata.dat");
+                      ASSERT_EQ(mkfifo((d.path() / "fontdata.dat").c_str(), 0644), 0);
+                    },
+                    "fontdata.dat: Path/File access error"},
+        BadResource{"PaletteIsALinkToDevZero",
+                    [](const auto& d) {
+                      Remove(d, "tesselo.pal");
+                      std::filesystem::create_symlink("/dev/zero", d.path() / "tesselo.pal");
+                    },
+                    "tesselo.pal: Path/File access error"},
         BadResource{
             "ShortPalette",
             [](const auto& d) { d.Write("tesselo.pal", WithLength(Shipped("tesselo.pal"), 1023)); },
-            "Bad file mode"},
+            "tesselo.pal: Bad file mode"},
         BadResource{
             "LongPalette",
             [](const auto& d) { d.Write("tesselo.pal", WithLength(Shipped("tesselo.pal"), 1025)); },
-            "Bad file mode"},
+            "tesselo.pal: Bad file mode"},
         BadResource{"TruncatedPalette",
                     [](const auto& d) {
                       std::vector<uint8_t> file = Shipped("tesselo.pal");
                       file.resize(900);
                       d.Write("tesselo.pal", file);
                     },
-                    "Bad file mode"},
+                    "tesselo.pal: Bad file mode"},
         BadResource{
             "SmallButton",
             [](const auto& d) { d.Write("tilemove.tsl", shelltest::TileFileBytes(10, 10, 4)); },
-            "Bad file mode"},
+            "tilemove.tsl: Bad file mode"},
         BadResource{"WideBackground",
                     [](const auto& d) { d.Write("bgpic.tsl", BlockFile(168, 19)); },
-                    "Bad file mode"},
+                    "bgpic.tsl: Bad file mode"},
         BadResource{"TallNarrowButton",
                     [](const auto& d) { d.Write("tilecol.tsl", BlockFile(80, 40)); },
-                    "Bad file mode"},
+                    "tilecol.tsl: Bad file mode"},
         BadResource{
             "ShortBackgroundData",
             [](const auto& d) { d.Write("bgpic.tsl", WithLength(Shipped("bgpic.tsl"), 403)); },
-            "Bad file mode"}),
+            "bgpic.tsl: Bad file mode"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The run's exit status for each way the program can end.

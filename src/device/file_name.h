@@ -1,0 +1,44 @@
+// The one rule for every name the user gives for a file: typed in the File menu, the tools'
+// prompts and the Progger, given after /t, or given to tsl.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tesselo::device {
+
+// How the given name is spelled: the program's own text (code page 437, as typed and as the
+// command tail gives it), or UTF-8 (a name from a UTF-8 shell, as tsl gets it).
+enum class NameText { kCp437, kUtf8 };
+
+struct RuledName {
+  enum class Verdict {
+    kNothing,  // empty once trimmed: nothing was entered, nothing is done
+    kRefused,  // no name a file can have: "Bad file name", nothing is done
+    kOk,
+  };
+  Verdict verdict = Verdict::kNothing;
+  std::string name;  // trimmed and cut at the first ".", spelled as given
+  // What a message shows, spelled as given: name + extension, or for a refused name the name
+  // as given (trimmed), which is what the user has to change.
+  std::string shown;
+  std::string file;  // name + extension in UTF-8, the file's name on disk; "" unless kOk
+
+  bool ok() const { return verdict == Verdict::kOk; }
+};
+
+// Blanks are trimmed from both ends (empty: kNothing); everything from the first "." on is
+// dropped; `extension` (".tsl", ".bas") is appended. The name is refused when what is left
+// before the extension is no sound file name (IsSoundFileName): empty, or holding a path
+// separator, a drive colon, a control character, a character DOS refuses in names, or a
+// leading "-". Letters above 127 are stored in their UTF-8 form.
+RuledName ApplyNameRule(std::string_view given, std::string_view extension,
+                        NameText text = NameText::kCp437);
+
+// Whether `base` (UTF-8, without a directory part) is a name a file of the current directory
+// may have: not empty; well-formed UTF-8; no "/", "\", ":"; no control character (C0, DEL,
+// C1); none of " * + , ; < = > ? [ ] |; not beginning with "-", which every shell command
+// would take for an option.
+bool IsSoundFileName(std::string_view base);
+
+}  // namespace tesselo::device

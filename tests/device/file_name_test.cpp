@@ -1,0 +1,95 @@
+// The name rule every name for a file goes through.
+#include "device/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace tesselo::device {
+namespace {
+
+using Verdict = RuledName::Verdict;
+
+struct RuleCase {
+  const char* label;
+  std::string given;
+  NameText text;
+  Verdict verdict;
+  std::string name;  // written back: trimmed and cut
+  std::string file;  // on disk, "" when refused or empty
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class NameRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(NameRuleTest, TrimsCutsAppendsAndRefuses) {
+  const RuleCase& c = GetParam();
+  const RuledName ruled = ApplyNameRule(c.given, ".tsl", c.text);
+  EXPECT_EQ(ruled.verdict, c.verdict);
+  EXPECT_EQ(ruled.name, c.name);
+  EXPECT_EQ(ruled.file, c.file);
+  if (c.verdict == Verdict::kOk) {
+    EXPECT_EQ(ruled.shown, c.name + ".tsl");
+  }
+}
+
+constexpr NameText k437 = NameText::kCp437;
+constexpr NameText kUtf8 = NameText::kUtf8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameRuleTest,
+    ::testing::Values(
+        RuleCase{"plain", "house", k437, Verdict::kOk, "house", "house.tsl"},
+        RuleCase{"blanks trimmed, extension cut", " house.bmp ", k437, Verdict::kOk, "house",
+                 "house.tsl"},
+        RuleCase{"cut at the first dot", "a.b.c", k437, Verdict::kOk, "a", "a.tsl"},
+        RuleCase{"letter case kept", "FOO", k437, Verdict::kOk, "FOO", "FOO.tsl"},
+        RuleCase{"inner blank kept", "my tile", k437, Verdict::kOk, "my tile", "my tile.tsl"},
+        RuleCase{"inner dash kept", "a-b_c", k437, Verdict::kOk, "a-b_c", "a-b_c.tsl"},
+        RuleCase{"e acute stored as UTF-8", "caf\x82", k437, Verdict::kOk, "caf\x82",
+                 "caf\xC3\xA9.tsl"},
+        RuleCase{"UTF-8 name as given", "caf\xC3\xA9", kUtf8, Verdict::kOk, "caf\xC3\xA9",
+                 "caf\xC3\xA9.tsl"},
+        RuleCase{"empty", "", k437, Verdict::kNothing, "", ""},
+        RuleCase{"only blanks", "   ", k437, Verdict::kNothing, "", ""},
+        RuleCase{"only an extension", ".abc", k437, Verdict::kRefused, "", ""},
+        RuleCase{"dot dot slash", "../x", k437, Verdict::kRefused, "", ""},
+        RuleCase{"absolute path", "/somewhere/zz", k437, Verdict::kRefused, "/somewhere/zz", ""},
+        RuleCase{"sub directory", "sub/x", k437, Verdict::kRefused, "sub/x", ""},
+        RuleCase{"backslash", "c:\\game\\", k437, Verdict::kRefused, "c:\\game\\", ""},
+        RuleCase{"drive colon", "c:x", k437, Verdict::kRefused, "c:x", ""},
+        RuleCase{"wildcards", "a*?b", k437, Verdict::kRefused, "a*?b", ""},
+        RuleCase{"redirections", "|x>y", k437, Verdict::kRefused, "|x>y", ""},
+        RuleCase{"quote", "a\"b", k437, Verdict::kRefused, "a\"b", ""},
+        RuleCase{"plus", "a+b", k437, Verdict::kRefused, "a+b", ""},
+        RuleCase{"leading dash", "-rf", k437, Verdict::kRefused, "-rf", ""},
+        RuleCase{"newline", "A\nB", k437, Verdict::kRefused, "A\nB", ""},
+        RuleCase{"tab", "a\tb", k437, Verdict::kRefused, "a\tb", ""},
+        RuleCase{"delete", "a\x7F", k437, Verdict::kRefused, "a\x7F", ""},
+        RuleCase{"C1 control in UTF-8", "a\xC2\x85", kUtf8, Verdict::kRefused, "a\xC2\x85", ""},
+        RuleCase{"overlong UTF-8 slash", "a\xC0\xAF", kUtf8, Verdict::kRefused, "a\xC0\xAF", ""},
+        RuleCase{"broken UTF-8", "a\xC3", kUtf8, Verdict::kRefused, "a\xC3", ""}));
+
+TEST(NameRuleTest, ExtensionIsTheCallers) {
+  const RuledName bas = ApplyNameRule("game.txt", ".bas");
+  EXPECT_TRUE(bas.ok());
+  EXPECT_EQ(bas.file, "game.bas");
+  EXPECT_EQ(bas.shown, "game.bas");
+}
+
+TEST(NameRuleTest, ShownNameIsTheProgramsOwnText) {
+  // Messages are drawn with the program's font, so they show the code page form; a refused
+  // name shows as it was given, since that is what the user has to change.
+  const RuledName taken = ApplyNameRule("\x82t\x82", ".tsl");
+  EXPECT_EQ(taken.shown, "\x82t\x82.tsl");
+  const RuledName refused = ApplyNameRule(" ../\x82*.x ", ".tsl");
+  EXPECT_EQ(refused.verdict, Verdict::kRefused);
+  EXPECT_EQ(refused.shown, "../\x82*.x");
+}
+
+}  // namespace
+}  // namespace tesselo::device
