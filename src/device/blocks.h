@@ -44,10 +44,4 @@ size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> des
 void SaveImageFile(Machine& m, const std::string& name, std::span<const uint8_t> source,
                    uint16_t offset_field);
 
-// The memory model: the data area or the BIOS data area (segment 40h), of which only the
-// timer-tick byte at 6Ch is there to read.
-void SelectBiosSegment(Machine& m);
-void SelectDataSegment(Machine& m);
-uint8_t PeekByte(Machine& m, uint16_t offset);
-
 }  // namespace tesselo::device

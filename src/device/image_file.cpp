@@ -6,13 +6,11 @@
 #include "device/blocks.h"
 #include "device/fatal_error.h"
 #include "device/file_error_number.h"
+#include "device/host_access.h"
 #include "device/image_format.h"
 
 namespace tesselo::device {
 namespace {
-
-constexpr uint16_t kBiosSegment = 0x0040;
-constexpr uint16_t kTickOffset = 0x006C;
 
 // Reads until `limit` bytes have arrived or the file ends.
 std::vector<uint8_t> ReadUpTo(platform::FileHandle& file, size_t limit, const std::string& name) {
@@ -33,7 +31,7 @@ std::vector<uint8_t> ReadUpTo(platform::FileHandle& file, size_t limit, const st
 size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest) {
   CheckFileName(name);
   std::unique_ptr<platform::FileHandle> file;
-  CheckFileResult(m.host.files().OpenForReading(name, file), name);
+  CheckFileResult(HostOf(m).files().OpenForReading(name, file), name);
   // No more than the header and a destination's worth can matter.
   const std::vector<uint8_t> bytes =
       ReadUpTo(*file, kImageHeaderBytes + std::min(dest.size(), kMaxImageData), name);
@@ -47,23 +45,8 @@ void SaveImageFile(Machine& m, const std::string& name, std::span<const uint8_t>
                    uint16_t offset_field) {
   CheckFileName(name);
   if (source.size() > kMaxImageData) RaiseFatalError(kIllegalFunctionCall);
-  const uint16_t segment = m.bios_segment_selected ? kBiosSegment : kDataSegment;
-  const std::vector<uint8_t> bytes = EncodeImageFile(source, offset_field, segment);
-  CheckFileResult(m.host.files().ReplaceFile(name, bytes), name);
-}
-
-void SelectBiosSegment(Machine& m) {
-  m.bios_segment_selected = true;
-}
-
-void SelectDataSegment(Machine& m) {
-  m.bios_segment_selected = false;
-}
-
-uint8_t PeekByte(Machine& m, uint16_t offset) {
-  // The program reads its own buffers directly; of the BIOS area only the tick byte exists.
-  if (m.bios_segment_selected && offset == kTickOffset) return m.host.ReadTickByte();
-  return 0;
+  const std::vector<uint8_t> bytes = EncodeImageFile(source, offset_field, kDataSegment);
+  CheckFileResult(HostOf(m).files().ReplaceFile(name, bytes), name);
 }
 
 }  // namespace tesselo::device

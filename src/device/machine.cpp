@@ -4,8 +4,8 @@
 
 namespace tesselo::device {
 
-Machine::Machine(platform::Host& host_, std::string command_line_)
-    : host(host_), command_line(std::move(command_line_)) {}
+Machine::Machine(platform::Host& host, std::string command_line_)
+    : command_line(std::move(command_line_)), host_(host) {}
 
 Machine::~Machine() = default;
 

@@ -1,5 +1,6 @@
 // The machine the program runs on: screen, text cursor, numbered files, command line, all over
 // one host. Every device operation takes the Machine it works on, so each test gets a fresh one.
+// The host is the device layer's own: the layers above reach it only through device operations.
 #pragma once
 
 #include <array>
@@ -21,9 +22,9 @@ struct Point {
 struct NumberedFile {
   enum class Mode { kClosed, kInput, kAppend };
   Mode mode = Mode::kClosed;
-  std::string name;                     // as given by the program
+  std::string name;  // as given by the program
   std::unique_ptr<platform::FileHandle> input;
-  std::vector<uint8_t> input_buffer;    // what has been read and not yet consumed
+  std::vector<uint8_t> input_buffer;  // what has been read and not yet consumed
   size_t input_pos = 0;
   bool input_eof = false;
   // Appending: the old file, where writing starts, and what was written; the file is replaced
@@ -40,7 +41,6 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  platform::Host& host;
   platform::VideoMemory video;
 
   // Screen state.
@@ -53,9 +53,6 @@ class Machine {
   int16_t text_column = 1;
   int16_t text_colour = 7;
 
-  // Memory model: the selected segment (the data area, or the BIOS data area at 40h).
-  bool bios_segment_selected = false;
-
   // What was typed after the program's name, as the shell received it.
   std::string command_line;
 
@@ -63,6 +60,10 @@ class Machine {
 
   // Marks the screen as changed, so the host presents it at the next wait.
   void Touch() { ++video.version; }
+
+ private:
+  friend struct HostAccess;
+  platform::Host& host_;
 };
 
 }  // namespace tesselo::device

@@ -7,7 +7,7 @@
 
 #include "device/fatal_error.h"
 #include "device/graphics_mode.h"
-#include "platform/host.h"
+#include "device/host_access.h"
 
 namespace tesselo::device {
 namespace {
@@ -157,13 +157,13 @@ void EnterGraphicsMode(Machine& m) {
   m.text_row = 1;
   m.text_column = 1;
   m.graphics_mode = true;
-  m.host.AttachVideo(&m.video);
+  HostOf(m).AttachVideo(&m.video);
   m.Touch();
 }
 
 void ClearScreen(Machine& m) {
   if (!m.graphics_mode) {
-    m.host.console().Clear();
+    HostOf(m).console().Clear();
     m.text_row = 1;
     m.text_column = 1;
     return;

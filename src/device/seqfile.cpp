@@ -7,6 +7,7 @@
 
 #include "device/fatal_error.h"
 #include "device/file_error_number.h"
+#include "device/host_access.h"
 #include "device/screen.h"
 
 namespace tesselo::device {
@@ -99,7 +100,7 @@ void Commit(NumberedFile& file, platform::FileSystem& files) {
 void OpenInput(Machine& m, const std::string& name, int file_number) {
   NumberedFile& file = FreeSlot(m, name, file_number);
   std::unique_ptr<platform::FileHandle> handle;
-  CheckFileResult(m.host.files().OpenForReading(name, handle), name);
+  CheckFileResult(HostOf(m).files().OpenForReading(name, handle), name);
   Discard(file);
   file.mode = NumberedFile::Mode::kInput;
   file.name = name;
@@ -108,7 +109,7 @@ void OpenInput(Machine& m, const std::string& name, int file_number) {
 
 void OpenAppend(Machine& m, const std::string& name, int file_number) {
   NumberedFile& file = FreeSlot(m, name, file_number);
-  platform::FileSystem& files = m.host.files();
+  platform::FileSystem& files = HostOf(m).files();
   std::vector<uint8_t> old_bytes;
   const platform::FileError read_error = files.ReadExisting(name, old_bytes);
   if (read_error == platform::FileError::kNotFound) {
@@ -177,7 +178,7 @@ void CloseFile(Machine& m, int file_number) {
       Discard(file);
       return;
     case NumberedFile::Mode::kAppend:
-      Commit(file, m.host.files());
+      Commit(file, HostOf(m).files());
       return;
   }
 }

@@ -7,8 +7,8 @@
 #include "device/blocks.h"
 #include "device/fatal_error.h"
 #include "device/graphics_mode.h"
+#include "device/host_access.h"
 #include "device/seqfile.h"
-#include "platform/host.h"
 #include "platform/key_text.h"
 #include "platform/text_forms.h"
 
@@ -22,7 +22,6 @@ constexpr int16_t kGraphicsRows = 25;
 constexpr int16_t kGraphicsColumns = 40;
 constexpr int16_t kConsoleRows = 25;
 constexpr int16_t kConsoleColumns = 80;
-constexpr uint16_t kTickOffset = 0x006C;
 
 void ScrollUpOneRow(Machine& m) {
   auto& pixels = m.video.pixels;
@@ -70,7 +69,7 @@ void SetTextColour(Machine& m, int16_t colour) {
   if (colour < 0 || colour > 31) RaiseFatalError(kIllegalFunctionCall);
   m.text_colour = colour;
   // 16..31 are the blinking forms of 0..15.
-  if (!m.graphics_mode) m.host.console().SetColour(colour & 15);
+  if (!m.graphics_mode) HostOf(m).console().SetColour(colour & 15);
 }
 
 void LocateText(Machine& m, int16_t row, int16_t column) {
@@ -88,13 +87,13 @@ void PrintText(Machine& m, std::string_view text, bool line_end) {
     PrintOnScreen(m, text, line_end);
     return;
   }
-  platform::Console& console = m.host.console();
+  platform::Console& console = HostOf(m).console();
   console.Write(text);
   if (line_end) console.EndLine();
 }
 
 std::string PollKey(Machine& m) {
-  return m.host.PollKey();
+  return HostOf(m).PollKey();
 }
 
 std::string CommandTail(Machine& m) {
@@ -111,16 +110,18 @@ std::string CommandTail(Machine& m) {
   return tail;
 }
 
-uint8_t ReadTickByte(Machine& m) {
-  SelectBiosSegment(m);
-  const uint8_t tick = PeekByte(m, kTickOffset);
-  SelectDataSegment(m);
-  return tick;
+void WaitMilliseconds(Machine& m, double milliseconds) {
+  if (milliseconds > 0) HostOf(m).Wait(milliseconds);
 }
 
-void EndProgram(Machine& m) {
+void EndProgram(Machine& m, int status) {
   CloseAllFiles(m);
-  throw platform::ProgramExit{0};
+  throw ProgramExit{status};
+}
+
+void PrintErrorLine(Machine& m, std::string_view line) {
+  PrintText(m, line, true);
+  HostOf(m).console().WriteErrorLine(line);
 }
 
 void ReportFatalError(Machine& m, const FatalError& error) {
@@ -130,15 +131,15 @@ void ReportFatalError(Machine& m, const FatalError& error) {
   // Standard error also says which file, so that a broken install tells what is missing; the
   // screen shows the line as the old program did.
   if (error.file().empty()) {
-    m.host.console().WriteErrorLine(line);
+    HostOf(m).console().WriteErrorLine(line);
   } else {
-    m.host.console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
+    HostOf(m).console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
                                     line);
   }
   if (m.graphics_mode) {
     PrintText(m, "", true);
     PrintText(m, "Hit any key to return to system", false);
-    if (m.host.WaitForAnyKey()) PrintText(m, "", true);
+    if (HostOf(m).WaitForAnyKey()) PrintText(m, "", true);
   }
   CloseAllFiles(m, /*commit=*/false);
 }

@@ -1,5 +1,5 @@
-// Console text, the graphics-mode text cursor, the keyboard, the command tail, the timer tick,
-// the end of the program and the fatal-error report.
+// Console text, the graphics-mode text cursor, the keyboard, the command tail, the timer, the
+// end of the program and the fatal-error report.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,20 @@ std::string PollKey(Machine& m);
 // The command line in code page 437, without its leading blanks, a..z raised to upper case,
 // trailing blanks kept.
 std::string CommandTail(Machine& m);
-uint8_t ReadTickByte(Machine& m);
 
-// Closes all numbered files and ends the program with status 0 (throws platform::ProgramExit).
-[[noreturn]] void EndProgram(Machine& m);
+// Lets the time pass without using the CPU; nothing for 0 or less. The host answers the next
+// mouse read at once, so a loop that times itself with this runs at its own pace.
+void WaitMilliseconds(Machine& m, double milliseconds);
+
+// Thrown to end the run; caught only at the top level, which returns its status.
+using ProgramExit = platform::ProgramExit;
+
+// Closes all numbered files and ends the program: status 0 for a normal end, 1 when it could
+// not start (throws ProgramExit).
+[[noreturn]] void EndProgram(Machine& m, int status = 0);
+
+// The line at the text cursor (PrintText) and on standard error: the messages that end a run.
+void PrintErrorLine(Machine& m, std::string_view line);
 
 // Reports the error at the text cursor on the screen in the 8 x 8 font and on standard error,
 // waits for a key where a person can press one, and closes all files. The caller then ends the

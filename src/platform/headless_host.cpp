@@ -1,20 +1,8 @@
 #include "platform/headless_host.h"
 
-#include <cmath>
 #include <utility>
 
 namespace tesselo::platform {
-namespace {
-
-// The BIOS keyboard buffer's room; a key typed into a full buffer is lost.
-constexpr size_t kKeyBufferSize = 15;
-
-// The timer chip's clock and the counter's divisor: about 18.2 ticks a second.
-constexpr double kTimerHz = 1193180.0;
-constexpr double kTickDivisor = 65536.0;
-
-}  // namespace
-
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::unique_ptr<FileSystem> files,
                            std::unique_ptr<Console> console)
     : steps_(std::move(steps)), files_(std::move(files)), console_(std::move(console)) {
@@ -47,15 +35,7 @@ std::string HeadlessHost::PollKey() {
   ++polls_;
   now_ms_ += 1;
   Advance();
-  if (keys_.empty()) return "";
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
-}
-
-uint8_t HeadlessHost::ReadTickByte() {
-  double ticks = std::floor(now_ms_ * kTimerHz / kTickDivisor / 1000.0);
-  return static_cast<uint8_t>(static_cast<uint64_t>(ticks) & 0xFF);
+  return keys_.Take();
 }
 
 double HeadlessHost::NowMilliseconds() {
@@ -111,7 +91,7 @@ void HeadlessHost::Advance() {
         mouse_.SetButton(step.a, step.b != 0);
         return;
       case ScriptStep::Kind::kKey:
-        if (keys_.size() < kKeyBufferSize) keys_.push_back(step.text);
+        keys_.Push(step.text);
         return;
       case ScriptStep::Kind::kWait:
         // This poll is the first of the wait; a wait of 0 lets the next step have it.

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_buffer.h"
 #include "platform/mouse_driver.h"
 
 namespace tesselo::platform {
@@ -40,10 +40,10 @@ class ScriptError : public std::runtime_error {
 struct ScriptStep {
   enum class Kind { kMove, kButton, kKey, kWait, kDump, kSnap, kNoMouse };
   Kind kind = Kind::kWait;
-  int a = 0;            // move: x; button: bit (0 left, 1 right); wait: count
-  int b = 0;            // move: y; button: 1 down, 0 up
-  std::string text;     // key: the key text as PollKey returns it; dump/snap: the file
-  int line = 0;         // line number in the script, for messages
+  int a = 0;         // move: x; button: bit (0 left, 1 right); wait: count
+  int b = 0;         // move: y; button: 1 down, 0 up
+  std::string text;  // key: the key text as PollKey returns it; dump/snap: the file
+  int line = 0;      // line number in the script, for messages
 };
 
 // Parses a whole script. Throws ScriptError for the first line that cannot be read.
@@ -60,7 +60,6 @@ class HeadlessHost : public Host {
   void AttachVideo(const VideoMemory* video) override;
   void MouseCall(MouseRegisters& regs) override;
   std::string PollKey() override;
-  uint8_t ReadTickByte() override;
   double NowMilliseconds() override;
   void Wait(double milliseconds) override;
   bool WaitForAnyKey() override { return false; }
@@ -85,7 +84,7 @@ class HeadlessHost : public Host {
   std::unique_ptr<Console> console_;
   const VideoMemory* video_ = nullptr;
   MouseDriver mouse_;
-  std::deque<std::string> keys_;  // the BIOS buffer: 15 keys
+  KeyBuffer keys_;
   double now_ms_ = 0;
   uint64_t polls_ = 0;
 };

@@ -1,5 +1,6 @@
-// The host: what stands in for the PC under the program. One interface, two implementations
-// (the SDL2 window and the headless scripted host). Nothing outside src/platform/ sees SDL.
+// The host: what stands in for the PC under the program. One interface, one implementation a
+// place to run (the SDL2 window, the headless scripted host, the web canvas). Only the device
+// layer talks to it; nothing outside src/platform/ sees SDL.
 #pragma once
 
 #include <array>
@@ -38,6 +39,17 @@ struct ProgramExit {
   int status = 0;
 };
 
+// What every host provides. The program polls: it reads the mouse and the keyboard over and
+// over, and its only timer is Wait. A host lives between those calls: it shows the screen,
+// takes in input and sleeps while the program has nothing to do.
+//
+// Pacing, which every host keeps:
+// - A mouse read right after a Wait answers at once: the program has timed itself (a held tool
+//   button repeats at its pause), and making it wait longer would slow it down.
+// - Reads (and key polls) back to back with nothing new may block until input comes or the
+//   picture is due, so a program that waits for a click costs almost nothing.
+// - Every button change reaches a mouse read, in order, even when the keyboard was polled in
+//   between: a loop that reads the mouse and then the keys never loses a click.
 class Host {
  public:
   virtual ~Host() = default;
@@ -51,12 +63,10 @@ class Host {
   // and takes in new input first.
   virtual void MouseCall(MouseRegisters& regs) = 0;
 
-  // The BIOS keyboard buffer: "" when no key waits, one character for a key with a character
-  // code, or "\0" followed by the scan code for a key without one.
+  // The BIOS keyboard buffer (KeyBuffer): "" when no key waits, one character for a key with a
+  // character code, or "\0" followed by the scan code for a key without one.
   virtual std::string PollKey() = 0;
 
-  // Low byte of the timer tick counter, about 18.2 ticks a second.
-  virtual uint8_t ReadTickByte() = 0;
   // Milliseconds since some fixed point, monotonic (virtual in the headless host).
   virtual double NowMilliseconds() = 0;
   // Lets the given time pass without using the CPU, keeping the window alive and the picture

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/headless_host.h"
 #include "platform/key_text.h"
@@ -20,7 +22,6 @@ namespace tesselo::platform {
 
 namespace {
 
-constexpr size_t kKeyBufferSize = 15;  // what the BIOS buffer holds; more keys are lost
 // A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
 // input is never delayed. Only input changes what the program does next, so the wait needs no
 // short timeout; it wakes a few times a second all the same.
@@ -146,7 +147,7 @@ std::runtime_error SdlFailure(const char* what) {
 
 }  // namespace
 
-SdlHost::SdlHost() : files_(DefaultDataDirectories()), start_(std::chrono::steady_clock::now()) {
+SdlHost::SdlHost() : files_(DefaultDataDirectories()) {
   const char* square = std::getenv("TESSELO_SQUARE_PIXELS");
   square_pixels_ = square != nullptr && std::strcmp(square, "1") == 0;
   const char* trace = std::getenv("TESSELO_TRACE_FIRST_FRAME");
@@ -162,7 +163,6 @@ void SdlHost::OpenWindow() {
   // on X11): no GPU context to set up, which costs far more start-up time and memory than
   // this small picture could ever win. Settings in the environment take precedence.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   // An editor left alone may let the screen saver start.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot start SDL video");
@@ -244,7 +244,9 @@ void SdlHost::ThrowIfClosed() const {
 void SdlHost::MouseCall(MouseRegisters& regs) {
   ThrowIfClosed();
   if (regs.ax == 3) {
-    WaitPoint(!pointer_.empty());
+    // After a timed wait the program is on its own schedule (a held tool button repeating at
+    // its pause): answer at once instead of idling until input comes.
+    WaitPoint(!pointer_.empty() || std::exchange(timed_wait_done_, false));
     DeliverPointer();
     last_mouse_read_ms_ = NowMilliseconds();
   }
@@ -265,25 +267,11 @@ std::string SdlHost::PollKey() {
   // key) must not sleep here while a click waits for its next mouse read.
   const bool reads_mouse = NowMilliseconds() - last_mouse_read_ms_ < kMouseLoopMs;
   WaitPoint(!keys_.empty() || (reads_mouse && !pointer_.empty()));
-  if (keys_.empty()) return "";
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
-}
-
-uint8_t SdlHost::ReadTickByte() {
-  const double ms = NowMilliseconds();
-  const auto ticks = static_cast<uint64_t>(std::floor(ms * 1193180.0 / 65536.0 / 1000.0));
-  return static_cast<uint8_t>(ticks & 255u);
+  return keys_.Take();
 }
 
 double SdlHost::NowMilliseconds() {
-  return ElapsedMs();
-}
-
-double SdlHost::ElapsedMs() const {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-      .count();
+  return clock_.Milliseconds();
 }
 
 void SdlHost::WaitPoint(bool input_waiting) {
@@ -292,7 +280,7 @@ void SdlHost::WaitPoint(bool input_waiting) {
     // The program is at work on what came in (it draws, or more input waits for it): let it
     // finish, and show the outcome at the next quiet wait, unless that is long in coming.
     PumpEvents();
-    if (NeedsPresent() && ElapsedMs() - last_present_ms_ >= 2 * refresh_interval_ms_) {
+    if (NeedsPresent() && clock_.Milliseconds() - last_present_ms_ >= 2 * refresh_interval_ms_) {
       PresentNow();
     }
     ThrowIfClosed();
@@ -337,6 +325,7 @@ void SdlHost::Wait(double milliseconds) {
     PresentIfDue();
     ThrowIfClosed();
   }
+  timed_wait_done_ = true;
 }
 
 bool SdlHost::WaitForAnyKey() {
@@ -414,10 +403,6 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      window_dirty_ = true;
-      break;
     case SDL_MOUSEMOTION:
       MovePointer(event.motion.x, event.motion.y);
       break;
@@ -434,7 +419,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       HandleKeyDown(event);
       break;
     case SDL_TEXTINPUT:
-      for (char c : Utf8ToCp437(event.text.text)) PushKey(std::string(1, c));
+      for (char c : Utf8ToCp437(event.text.text)) keys_.Push(std::string(1, c));
       break;
     default:
       break;
@@ -448,22 +433,18 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
     if (event.key.repeat != 0) return;
     return enter ? ToggleFullScreen() : SaveScreenshot();
   }
-  if (enter) return PushKey("\r");
+  if (enter) return keys_.Push("\r");
   switch (key.sym) {
     case SDLK_ESCAPE:
-      return PushKey("\x1b");
+      return keys_.Push("\x1b");
     case SDLK_BACKSPACE:
-      return PushKey("\b");
+      return keys_.Push("\b");
     case SDLK_TAB:
-      return PushKey((key.mod & KMOD_SHIFT) != 0 ? ScanKey(15) : "\t");
+      return keys_.Push((key.mod & KMOD_SHIFT) != 0 ? ScanKey(15) : "\t");
     default:
       break;
   }
-  if (const int scan = ScanCodeOf(key.sym, key.mod); scan != 0) PushKey(ScanKey(scan));
-}
-
-void SdlHost::PushKey(std::string key) {
-  if (keys_.size() < kKeyBufferSize) keys_.push_back(std::move(key));
+  if (const int scan = ScanCodeOf(key.sym, key.mod); scan != 0) keys_.Push(ScanKey(scan));
 }
 
 void SdlHost::MovePointer(int window_x, int window_y) {
@@ -542,7 +523,7 @@ bool SdlHost::NeedsPresent() const {
 }
 
 int SdlHost::MillisecondsUntilPresent() const {
-  const double left = last_present_ms_ + refresh_interval_ms_ - ElapsedMs();
+  const double left = last_present_ms_ + refresh_interval_ms_ - clock_.Milliseconds();
   return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
 }
 

@@ -4,14 +4,14 @@
 // event wait instead of spinning while the program polls. Private to the platform layer.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "platform/elapsed_clock.h"
 #include "platform/frame_convert.h"
 #include "platform/host.h"
+#include "platform/key_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_queue.h"
 #include "platform/sdl_presenter.h"
@@ -31,7 +31,6 @@ class SdlHost : public Host {
   void AttachVideo(const VideoMemory* video) override;
   void MouseCall(MouseRegisters& regs) override;
   std::string PollKey() override;
-  uint8_t ReadTickByte() override;
   double NowMilliseconds() override;
   void Wait(double milliseconds) override;
   bool WaitForAnyKey() override;
@@ -56,7 +55,6 @@ class SdlHost : public Host {
   bool TakeQueuedEvents();
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_Event& event);
-  void PushKey(std::string key);
   void MovePointer(int window_x, int window_y);
   void ToggleFullScreen();
   void SaveScreenshot();
@@ -74,15 +72,15 @@ class SdlHost : public Host {
   int MillisecondsUntilPresent() const;
 
   void ThrowIfClosed() const;
-  double ElapsedMs() const;
 
   Console console_;
   HostFileSystem files_;
   MouseDriver mouse_;     // what the program has read
   PointerQueue pointer_;  // what came in since, one state for each read
   double last_mouse_read_ms_ = -1e9;
-  std::deque<std::string> keys_;  // the BIOS buffer: 15 keys
-  std::chrono::steady_clock::time_point start_;
+  bool timed_wait_done_ = false;  // a Wait ran since the last mouse read
+  KeyBuffer keys_;
+  ElapsedClock clock_;
 
   const VideoMemory* video_ = nullptr;
   bool square_pixels_ = false;

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "device/disk_names.h"
 #include "device/file_name.h"
 #include "shell/program.h"
 
@@ -29,7 +30,7 @@ std::string ProggerTileFile(Program& p) {
   }
   if (!file) file = FileFor(kPlaceholderTile);
   // BLOAD on Linux matches names exactly, so the note spells the file as it lies on disk.
-  return p.machine.host.files().NameOnDisk(*file);
+  return device::NameOnDisk(p.machine, *file);
 }
 
 }  // namespace tesselo::shell

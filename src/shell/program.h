@@ -6,7 +6,6 @@
 
 #include "device/machine.h"
 #include "editor/editor.h"
-#include "platform/host.h"
 #include "toolkit/toolkit.h"
 
 namespace tesselo::shell {

@@ -1,6 +1,5 @@
 #include "device/fatal_error.h"
 #include "device/text.h"
-#include "platform/host.h"
 #include "shell/program.h"
 
 namespace tesselo::shell {
@@ -10,12 +9,12 @@ int Run(Program& p) {
     ShowHelpIfAsked(p);
     StartUp(p);
     MainLoop(p);
-  } catch (const platform::ProgramExit& exit) {
+  } catch (const device::ProgramExit& exit) {
     return exit.status;
   } catch (const device::FatalError& error) {
     try {
       device::ReportFatalError(p.machine, error);
-    } catch (const platform::ProgramExit&) {
+    } catch (const device::ProgramExit&) {
       // The window was closed while the report waited for its key: the run failed all the same.
     }
     return 1;

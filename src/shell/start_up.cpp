@@ -16,7 +16,6 @@ void InitTables(Program& p) {
                     "Info...", "Options...", "Print...", "Exit"};
   menu.EditItems = {"Undo", "Cut", "Copy", "Paste"};
   menu.ProgramItems = {"Tile Editor", "Progger", "Font Wizard"};
-  p.toolkit.MouseRoutine = std::string(57, ' ');
   editor::Editor& ed = p.editor;
   ed.ToolMode = editor::GridMode::kPaint;
   ed.TileWidth = 16;

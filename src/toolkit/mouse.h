@@ -14,11 +14,8 @@ void ShowMouse(Toolkit& tk);
 void HideMouse(Toolkit& tk);
 MouseState ReadMouse(Toolkit& tk);
 void SetMouseRange(Toolkit& tk, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// Builds MouseRoutine and resets the driver. Without a driver it prints "Mouse not found" on the
-// screen and on standard error and ends the program with status 1.
+// Resets the driver. Without a driver it prints "Mouse not found" on the screen and on standard
+// error and ends the program with status 1.
 void InitMouse(Toolkit& tk);
-
-// The mouse routine's bytes as the four lines of hexadecimal numbers they are kept in.
-extern const char* const kMouseRoutineTable[4];
 
 }  // namespace tesselo::toolkit

@@ -4,23 +4,15 @@
 
 namespace tesselo::toolkit {
 
-namespace {
-
-// One timer tick, as the wait counts it, and the loop passes one tick stands for: the waits
-// are taken from the host's clock, so the count only marks the pause as calibrated.
-constexpr int32_t kMillisecondsPerTick = 54;
-constexpr int32_t kPassesPerMillisecond = 1000;
-
-}  // namespace
-
 void Pause(Toolkit& tk, float milliseconds) {
-  if (tk.LoopsPerTick == 0) {
-    // The first call stands for the calibration and does not wait.
-    tk.LoopsPerTick = kMillisecondsPerTick * kPassesPerMillisecond;
+  // Waits come from the host's clock, so nothing needs calibrating; yet the first call of a run
+  // still returns at once, wherever it comes: the DOS original spent it timing its busy loop,
+  // which is why its welcome box goes straight on to wait for a key.
+  if (!tk.PauseCalibrated) {
+    tk.PauseCalibrated = true;
     return;
   }
-  if (!(milliseconds > 0)) return;
-  tk.machine.host.Wait(milliseconds);
+  device::WaitMilliseconds(tk.machine, milliseconds);
 }
 
 void WaitForLeftPressOrKey(Toolkit& tk) {

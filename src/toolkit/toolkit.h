@@ -1,5 +1,5 @@
-// The screen toolkit's state: the mouse routine, the font, the calibrated pause, the screen
-// area saved under the open box, and the menu state every pull-down menu shares.
+// The screen toolkit's state: the font, the pointer's hide depth, the pause, the screen area
+// saved under the open box, and the menu state every pull-down menu shares.
 #pragma once
 
 #include <array>
@@ -40,7 +40,6 @@ class Toolkit {
 
   device::Machine& machine;
 
-  std::string MouseRoutine;  // 57 characters once the mouse is started
   FontTable Font{};
   MenuState menu;
 
@@ -48,8 +47,8 @@ class Toolkit {
   // box that waits for a click show the pointer even when its caller had hidden it.
   int PointerHideDepth = 1;
 
-  // Pause: calibrated once; afterwards waits on the host's clock.
-  int32_t LoopsPerTick = 0;
+  // Set by the first Pause of the run, which only calibrates.
+  bool PauseCalibrated = false;
 
   // The screen area under the open menu, box or notice: 16,001 16-bit words.
   std::array<uint8_t, 32002> SaveUnderBuffer{};

@@ -139,24 +139,5 @@ TEST(FileErrorNumberTest, MapsEveryAnswer) {
   }
 }
 
-TEST_F(ImageFileTest, OnlyTheTickByteLivesInTheBiosSegment) {
-  host_.Wait(1000);  // 18.2 ticks pass
-  SelectBiosSegment(m);
-  EXPECT_EQ(PeekByte(m, 0x6C), host_.ReadTickByte());
-  EXPECT_EQ(PeekByte(m, 0x6C), 18);
-  EXPECT_EQ(PeekByte(m, 0x6D), 0);
-  SelectDataSegment(m);
-  EXPECT_EQ(PeekByte(m, 0x6C), 0);
-}
-
-TEST_F(ImageFileTest, SaveWritesTheSelectedSegment) {
-  SelectBiosSegment(m);
-  SaveImageFile(m, "bios.tsl", Counting(1), 0);
-  SelectDataSegment(m);
-  const std::vector<uint8_t> file = scratch.Read("bios.tsl");
-  EXPECT_EQ(file[1], 0x40);
-  EXPECT_EQ(file[2], 0x00);
-}
-
 }  // namespace
 }  // namespace tesselo::device

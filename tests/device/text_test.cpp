@@ -172,12 +172,6 @@ TEST(PollKeyTest, PassesOnTheHostsKeys) {
   EXPECT_EQ(PollKey(m), "");
 }
 
-TEST_F(TextTest, ReadTickByteRestoresTheDataSegment) {
-  host_.Wait(2000);
-  EXPECT_EQ(ReadTickByte(m), 36);
-  EXPECT_FALSE(m.bios_segment_selected);
-}
-
 TEST_F(TextTest, EndProgramWritesPendingTextAndExits) {
   OpenAppend(m, "out.bas", 1);
   WriteText(m, 1, {std::string_view("REM")}, true);

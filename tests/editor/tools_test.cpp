@@ -141,7 +141,7 @@ class HoldPauseTest : public ToolsTest, public ::testing::WithParamInterface<Hol
 TEST_P(HoldPauseTest, WaitsOnlyWhileTheLeftButtonIsHeld) {
   const HoldCase& c = GetParam();
   toolkit::Pause(t.tk, 1);  // the first pause only calibrates
-  ASSERT_GT(t.tk.LoopsPerTick, 0);
+  ASSERT_TRUE(t.tk.PauseCalibrated);
 
   double start = t.host.NowMilliseconds();
   Press(c.column, c.row);

@@ -24,7 +24,6 @@ TEST(InitTables, FillsTheMenusAndTheEditorDefaults) {
                                       "Options...", "Print...", "Exit"}));
   EXPECT_EQ(menu.EditItems, (std::vector<std::string>{"Undo", "Cut", "Copy", "Paste"}));
   EXPECT_EQ(menu.ProgramItems, (std::vector<std::string>{"Tile Editor", "Progger", "Font Wizard"}));
-  EXPECT_EQ(t.tk.MouseRoutine, std::string(57, ' '));
   EXPECT_EQ(t.ed.ToolMode, editor::GridMode::kPaint);
   EXPECT_EQ(t.ed.TileWidth, 16);
   EXPECT_EQ(t.ed.TileHeight, 16);

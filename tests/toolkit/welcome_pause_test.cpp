@@ -19,7 +19,7 @@ TEST(Pause, FirstCallOnlyCalibrates) {
   testing::TestProgram t;
   const double start = t.host.NowMilliseconds();
   Pause(t.tk, 500);
-  EXPECT_GT(t.tk.LoopsPerTick, 0);
+  EXPECT_TRUE(t.tk.PauseCalibrated);
   EXPECT_LT(t.host.NowMilliseconds() - start, 110);
 }
 
@@ -39,13 +39,11 @@ TEST_P(PauseWaits, AfterCalibrationTakesAboutTheTimeAsked) {
   const WaitRow row = GetParam();
   testing::TestProgram t;
   Pause(t.tk, 500);
-  const int32_t calibrated = t.tk.LoopsPerTick;
   const double start = t.host.NowMilliseconds();
   Pause(t.tk, row.milliseconds);
   const double waited = t.host.NowMilliseconds() - start;
   EXPECT_GE(waited, row.at_least);
   EXPECT_LE(waited, row.at_most);
-  EXPECT_EQ(t.tk.LoopsPerTick, calibrated) << "calibrated once only";
   EXPECT_EQ(t.host.polls(), 0u) << "a pause takes no input";
 }
 
@@ -94,7 +92,7 @@ TEST_P(Welcome, ClosesOnLeftPressOrKeyAndPutsTheScreenBack) {
   EXPECT_EQ(shown.at(41, 41), 54);
   EXPECT_EQ(shown.at(279, 169), 54);
   EXPECT_EQ(shown.at(39, 40), before[40 * 320 + 39]);
-  EXPECT_GT(t.tk.LoopsPerTick, 0) << "the welcome box makes the first pause";
+  EXPECT_TRUE(t.tk.PauseCalibrated) << "the welcome box makes the first pause";
   if (!row.closes) return;
   EXPECT_EQ(t.Screen(), before);
   EXPECT_TRUE(t.host.mouse().visible());
