@@ -155,6 +155,12 @@ SdlHost::SdlHost() : files_(DefaultDataDirectories()) {
 }
 
 SdlHost::~SdlHost() {
+  // On X11, SDL wakes its event wait with a message to the window over a second connection,
+  // and may still send one while the window is destroyed; reaching the server after the
+  // window is gone, it fails, and Xlib ends the program with status 1 when SDL quits. The run
+  // is over here: the process's exit closes the window and the connections without that race.
+  const char* driver = window_ != nullptr ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) return;
   CloseWindow();
 }
 
