@@ -15,14 +15,14 @@ if(TESSELO_TESTS)
     add_executable(reliability_tests ${reliability_tests} ${reliability_support})
     target_link_libraries(reliability_tests PRIVATE tesselo_test_support GTest::gtest_main)
     add_dependencies(reliability_tests tesselo tesselo_data)
-    gtest_discover_tests(reliability_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    gtest_discover_tests(reliability_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} NO_PRETTY_VALUES
                          DISCOVERY_TIMEOUT 60 PROPERTIES LABELS reliability TIMEOUT 1500)
   endif()
   if(crash_tests)
     add_executable(crash_safety_tests ${crash_tests})
     target_link_libraries(crash_safety_tests PRIVATE tesselo_test_support GTest::gtest_main)
     add_dependencies(crash_safety_tests tesselo tesselo_data)
-    gtest_discover_tests(crash_safety_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    gtest_discover_tests(crash_safety_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} NO_PRETTY_VALUES
                          DISCOVERY_TIMEOUT 60 PROPERTIES LABELS slow TIMEOUT 300)
   endif()
 endif()

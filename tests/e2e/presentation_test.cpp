@@ -24,6 +24,10 @@ struct Layout {
   int want_w, want_h;
 };
 
+void PrintTo(const Layout& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class WindowLayoutTest : public WindowTest, public ::testing::WithParamInterface<Layout> {};
 
 // Waits until the left (x 225) or right (x 246) colour box shows `colour`.

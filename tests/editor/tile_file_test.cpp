@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,10 @@ struct RefusedFile {
   std::string what;
   std::optional<std::vector<uint8_t>> bytes;  // nullopt: no file at all
 };
+
+void PrintTo(const RefusedFile& row, std::ostream* os) {
+  *os << row.what;
+}
 
 class RefusedTileFileTest : public TileFileTest,
                             public ::testing::WithParamInterface<RefusedFile> {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ struct Window {
   int w, h;
   bool square;
 };
+
+void PrintTo(const Window& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class WindowToDriverTest : public ::testing::TestWithParam<Window> {
  protected:

@@ -22,6 +22,10 @@ struct KeysRow {
   const char* result;
 };
 
+void PrintTo(const KeysRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class EnterTextKeys : public ::testing::TestWithParam<KeysRow> {};
 
 TEST_P(EnterTextKeys, ReturnsWhatWasAccepted) {

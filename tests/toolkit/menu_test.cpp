@@ -158,6 +158,10 @@ struct ChooseRow {
   int item;
 };
 
+void PrintTo(const ChooseRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class MenuChoosing : public Menus, public ::testing::WithParamInterface<ChooseRow> {};
 
 TEST_P(MenuChoosing, ChoosesTheItemUnderTheLeftButtonAndRestores) {
@@ -195,6 +199,10 @@ struct BarCloseRow {
   const char* press;  // where the second press lands
 };
 
+void PrintTo(const BarCloseRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class MenuClosing : public Menus, public ::testing::WithParamInterface<BarCloseRow> {};
 
 TEST_P(MenuClosing, ASecondPressOnTheBarClosesAndBlocksReopening) {
@@ -218,6 +226,10 @@ struct IdleRow {
   const char* opening;
   const char* script;
 };
+
+void PrintTo(const IdleRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class MenuIdle : public Menus, public ::testing::WithParamInterface<IdleRow> {};
 
@@ -257,6 +269,10 @@ struct HoverRow {
   const char* script;
   int lit;
 };
+
+void PrintTo(const HoverRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class MenuHover : public Menus, public ::testing::WithParamInterface<HoverRow> {};
 
@@ -335,6 +351,10 @@ struct PressRow {
   std::optional<int> result;
   bool menu_left_drawn;
 };
+
+void PrintTo(const PressRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class MenuPressRule : public Menus, public ::testing::WithParamInterface<PressRow> {};
 

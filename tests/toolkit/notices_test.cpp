@@ -30,6 +30,10 @@ struct CloseRow {
   bool closes;
 };
 
+void PrintTo(const CloseRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class BoxClosing : public ::testing::TestWithParam<CloseRow> {
  protected:
   void SetUp() override {

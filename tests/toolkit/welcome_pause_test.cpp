@@ -65,6 +65,10 @@ struct WelcomeRow {
   bool closes;
 };
 
+void PrintTo(const WelcomeRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class Welcome : public ::testing::TestWithParam<WelcomeRow> {
  protected:
   void SetUp() override {

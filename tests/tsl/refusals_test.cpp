@@ -2,6 +2,7 @@
 // wrong command line) and writes nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Refusal {
   int status;
   std::string message;  // a line of standard error
 };
+
+void PrintTo(const Refusal& row, std::ostream* os) {
+  *os << row.what;
+}
 
 class RefusalTest : public TslTest, public ::testing::WithParamInterface<Refusal> {
  protected:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Row {
   bool loads;
   std::string problem;  // "" for a valid file
 };
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.what;
+}
 
 std::vector<Row> Rows() {
   const std::vector<uint8_t> tile = TileFileBytes(16, 16, PatternPixels(16, 16));
