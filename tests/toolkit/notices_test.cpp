@@ -34,15 +34,7 @@ void PrintTo(const CloseRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class BoxClosing : public ::testing::TestWithParam<CloseRow> {
- protected:
-  void SetUp() override {
-    t.EnterGraphicsWithFontAndMouse();
-    FillPattern(t.m);
-  }
-  testing::ScratchDir dir;
-  testing::TestProgram t;
-};
+using BoxClosing = toolkit_test::PatternedScreenTest<CloseRow>;
 
 TEST_P(BoxClosing, AfterItsPauseOnLeftPressOrKey) {
   const CloseRow& row = GetParam();

@@ -2,6 +2,8 @@
 // records what the program asks of the mouse driver.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +44,19 @@ inline void FillPattern(device::Machine& m) {
   }
   m.Touch();
 }
+
+// A program in graphics mode, with its font and mouse, over the patterned screen: where the
+// boxes that wait for a left press or a key are tried, one row of `Row` at a time.
+template <typename Row>
+class PatternedScreenTest : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    t.EnterGraphicsWithFontAndMouse();
+    FillPattern(t.m);
+  }
+  testing::ScratchDir dir;
+  testing::TestProgram t;
+};
 
 // Carries out `steps` script steps by reading the mouse, before the code under test runs.
 inline void TakeSteps(toolkit::Toolkit& tk, int steps) {

@@ -69,15 +69,7 @@ void PrintTo(const WelcomeRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class Welcome : public ::testing::TestWithParam<WelcomeRow> {
- protected:
-  void SetUp() override {
-    t.EnterGraphicsWithFontAndMouse();
-    FillPattern(t.m);
-  }
-  testing::ScratchDir dir;
-  testing::TestProgram t;
-};
+using Welcome = toolkit_test::PatternedScreenTest<WelcomeRow>;
 
 TEST_P(Welcome, ClosesOnLeftPressOrKeyAndPutsTheScreenBack) {
   const WelcomeRow& row = GetParam();
