@@ -14,9 +14,10 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/tesselo-desktop DESTINATION libex
 # (CPack installs with a prefix of its own), so the entry is written then.
 install(CODE "
   set(TESSELO_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/libexec/tesselo/tesselo-desktop\")
-  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/tesselo.desktop\")
-  message(STATUS \"Installing: \${entry}\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/tesselo.desktop.in\" \"\${entry}\" @ONLY)
+  set(entry \"\${CMAKE_INSTALL_PREFIX}/share/applications/tesselo.desktop\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${entry}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/tesselo.desktop.in\" \"\$ENV{DESTDIR}\${entry}\"
+                 @ONLY)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
 
