@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "editor/layout.h"
 #include "editor/tile_file.h"
+#include "editor/tools.h"
 #include "toolkit/boxes.h"
 #include "toolkit/mouse.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int16_t kGridLineColour = 21;
 constexpr int16_t kOutlineColour = 26;
-constexpr int16_t kFrameDark = 24;
-constexpr int16_t kFrameLight = 29;
 
 void DrawPanels(toolkit::Toolkit& tk) {
   toolkit::DrawPanel(tk, 261, 21, 48, 168);  // palette
@@ -38,14 +37,12 @@ void DrawPalette(device::Machine& m) {
 
 void DrawToolButtons(Editor& ed) {
   device::Machine& m = ed.tk.machine;
+  // Each picture covers two columns of cells in both rows.
   for (int p = 0; p < 5; ++p) {
-    device::PutBlock(m, static_cast<int16_t>(10 + 20 * p), 169, ed.ButtonPictures[p]);
+    device::PutBlock(m, ToolCellX(2 * p + 1), kToolRowTop, ed.ButtonPictures[p]);
   }
   // The paint cell is the chosen tool whenever the editor opens.
-  device::DrawLine(m, 10, 169, 18, 169, kFrameDark);
-  device::DrawLine(m, 10, 169, 10, 177, kFrameDark);
-  device::DrawLine(m, 19, 169, 19, 178, kFrameLight);
-  device::DrawLine(m, 10, 178, 19, 178, kFrameLight);
+  DrawToolCellFrame(ed, ToolCellX(1), ToolCellY(1), true);
 }
 
 }  // namespace
@@ -96,17 +93,18 @@ void DrawGrid(Editor& ed) {
   device::Machine& m = ed.tk.machine;
   for (int16_t i = 1; i <= kGridCells; ++i) {
     for (int16_t j = 1; j <= kGridCells; ++j) {
-      const int16_t x = static_cast<int16_t>(5 * i + 9);
-      const int16_t y = static_cast<int16_t>(5 * j + 21);
-      device::DrawLine(m, x, y, static_cast<int16_t>(x + 4), y, kGridLineColour);
-      device::DrawLine(m, x, y, x, static_cast<int16_t>(y + 4), kGridLineColour);
+      const int16_t x = static_cast<int16_t>(GridCellX(i) - 1);
+      const int16_t y = static_cast<int16_t>(GridCellY(j) - 1);
+      device::DrawLine(m, x, y, static_cast<int16_t>(x + kCellPitch - 1), y, kGridLineColour);
+      device::DrawLine(m, x, y, x, static_cast<int16_t>(y + kCellPitch - 1), kGridLineColour);
     }
   }
-  device::DrawLine(m, 114, 26, 114, 126, kGridLineColour);
-  device::DrawLine(m, 14, 126, 114, 126, kGridLineColour);
+  device::DrawLine(m, kGridRight, kGridTop, kGridRight, kGridBottom, kGridLineColour);
+  device::DrawLine(m, kGridLeft, kGridBottom, kGridRight, kGridBottom, kGridLineColour);
   // The outline lies on grid lines, so the lines above wipe an outline of another size.
-  device::DrawBox(m, 14, 26, static_cast<int16_t>(14 + 5 * ed.TileWidth),
-                  static_cast<int16_t>(26 + 5 * ed.TileHeight), kOutlineColour);
+  device::DrawBox(m, kGridLeft, kGridTop,
+                  static_cast<int16_t>(kGridLeft + kCellPitch * ed.TileWidth),
+                  static_cast<int16_t>(kGridTop + kCellPitch * ed.TileHeight), kOutlineColour);
 }
 
 void RedrawGrid(Editor& ed) {
@@ -115,8 +113,7 @@ void RedrawGrid(Editor& ed) {
   for (int16_t i = 1; i <= kGridCells; ++i) {
     for (int16_t j = 1; j <= kGridCells; ++j) {
       const int16_t colour = device::GetPixel(m, PreviewX(i), PreviewY(j));
-      device::FillBoxStep(m, static_cast<int16_t>(5 * i + 10), static_cast<int16_t>(5 * j + 22), 3,
-                          3, colour);
+      device::FillBoxStep(m, GridCellX(i), GridCellY(j), kCellPitch - 2, kCellPitch - 2, colour);
     }
   }
   toolkit::ShowMouse(ed.tk);

@@ -22,6 +22,20 @@ constexpr int16_t PreviewY(int y) {
   return static_cast<int16_t>(kPreviewTop - 1 + y);
 }
 
+// The magnified grid: cell (i, j), both from 1, has its 4 x 4 interior's top-left pixel at
+// (5i + 10, 5j + 22); the grid lines lie between the cells, from (14, 26) to (114, 126).
+inline constexpr int16_t kCellPitch = 5;
+inline constexpr int16_t kGridLeft = 14;
+inline constexpr int16_t kGridTop = 26;
+inline constexpr int16_t kGridRight = kGridLeft + kCellPitch * kGridCells;
+inline constexpr int16_t kGridBottom = kGridTop + kCellPitch * kGridCells;
+constexpr int16_t GridCellX(int i) {
+  return static_cast<int16_t>(kGridLeft + 1 + kCellPitch * (i - 1));
+}
+constexpr int16_t GridCellY(int j) {
+  return static_cast<int16_t>(kGridTop + 1 + kCellPitch * (j - 1));
+}
+
 // The two 20 x 20 wells below the Preview, by their top-left pixels: the OverlayBox shows the
 // tile laid over the Preview, the ReferenceBox a tile shown beside it.
 inline constexpr int16_t kWellSide = 20;

@@ -52,18 +52,6 @@ constexpr std::array<std::array<Tool, kToolColumns>, kToolRows> kTools = {{
      tools::Shorter, tools::ViewTile, Nothing},
 }};
 
-// A raised cell is light at top and left; a sunken one is the same frame with the colours
-// swapped.
-void DrawCellFrame(Editor& ed, int x, int y, bool sunken) {
-  device::Machine& m = ed.tk.machine;
-  const int16_t top_left = sunken ? kRaisedDark : kRaisedLight;
-  const int16_t bottom_right = sunken ? kRaisedLight : kRaisedDark;
-  device::DrawLine(m, x, y, x + 8, y, top_left);
-  device::DrawLine(m, x, y, x, y + 8, top_left);
-  device::DrawLine(m, x + 9, y, x + 9, y + 9, bottom_right);
-  device::DrawLine(m, x, y + 9, x + 9, y + 9, bottom_right);
-}
-
 // Only the paint, pick and fill cells record themselves as a chosen mode.
 void DrawModeHighlight(Editor& ed) {
   const bool mode_cell = ed.ToolCell == 1 || ed.ToolCell == 2 || ed.ToolCell == 5;
@@ -71,10 +59,10 @@ void DrawModeHighlight(Editor& ed) {
   toolkit::HideMouse(ed.tk);
   for (int column = 1; column <= 4; ++column) {
     for (int row = 1; row <= kToolRows; ++row) {
-      DrawCellFrame(ed, ToolCellX(column), ToolCellY(row), false);
+      DrawToolCellFrame(ed, ToolCellX(column), ToolCellY(row), false);
     }
   }
-  DrawCellFrame(ed, ed.HitCellX, ed.HitCellY, true);
+  DrawToolCellFrame(ed, ed.HitCellX, ed.HitCellY, true);
   toolkit::ShowMouse(ed.tk);
 }
 
@@ -87,6 +75,17 @@ void HoldPause(Editor& ed, float milliseconds) {
 }
 
 }  // namespace tools
+
+void DrawToolCellFrame(Editor& ed, int16_t x, int16_t y, bool sunken) {
+  device::Machine& m = ed.tk.machine;
+  const int16_t top_left = sunken ? kRaisedDark : kRaisedLight;
+  const int16_t bottom_right = sunken ? kRaisedLight : kRaisedDark;
+  const int16_t last = kToolCellSide - 1;
+  device::DrawLine(m, x, y, x + last - 1, y, top_left);
+  device::DrawLine(m, x, y, x, y + last - 1, top_left);
+  device::DrawLine(m, x + last, y, x + last, y + last, bottom_right);
+  device::DrawLine(m, x, y + last, x + last, y + last, bottom_right);
+}
 
 void RunTool(Editor& ed) {
   ed.PreviousToolCell = ed.ToolCell;
