@@ -8,6 +8,7 @@
 
 #include "device/screen.h"
 #include "device/seqfile.h"
+#include "platform/text_forms.h"
 #include "toolkit/font.h"
 #include "toolkit/mouse.h"
 
@@ -15,13 +16,6 @@ namespace tesselo::fuzz {
 namespace {
 
 using platform::FileError;
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 class MemoryHandle : public platform::FileHandle {
  public:
@@ -62,11 +56,11 @@ void Check(bool ok, const char* what) {
 }
 
 void MemoryFiles::Put(const std::string& name, std::span<const uint8_t> bytes) {
-  files[Lower(name)] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+  files[platform::FoldCase(name)] = std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 const std::vector<uint8_t>* MemoryFiles::Find(const std::string& name) const {
-  auto it = files.find(Lower(name));
+  auto it = files.find(platform::FoldCase(name));
   return it == files.end() ? nullptr : &it->second;
 }
 

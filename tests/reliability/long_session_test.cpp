@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
+#include "platform/text_forms.h"
 #include "reliability/random_session.h"
 #include "shell/program.h"
 #include "support/harness.h"
@@ -76,7 +77,7 @@ std::map<std::string, std::pair<int, int>> ShippedTiles() {
   std::map<std::string, std::pair<int, int>> tiles;
   for (const auto& entry : fs::directory_iterator(testing::BuildDir())) {
     if (entry.path().extension() != ".tsl") continue;
-    tiles[LowerCase(entry.path().stem().string())] =
+    tiles[platform::FoldCase(entry.path().stem().string())] =
         TileSizeOf(testing::ReadFileBytes(entry.path()));
   }
   return tiles;
@@ -139,8 +140,8 @@ class SessionChecker {
     std::map<std::string, int> runs;
     std::string others;
     for (const auto& entry : fs::directory_iterator(fs::current_path())) {
-      const std::string stem = LowerCase(entry.path().stem().string());
-      const std::string ext = LowerCase(entry.path().extension().string());
+      const std::string stem = platform::FoldCase(entry.path().stem().string());
+      const std::string ext = platform::FoldCase(entry.path().extension().string());
       const std::vector<uint8_t> bytes = testing::ReadFileBytes(entry.path());
       if (ext == ".tsl") {
         tiles[stem] = TileSizeOf(bytes);

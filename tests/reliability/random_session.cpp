@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_forms.h"
+
 namespace tesselo::reliability {
 namespace {
 
@@ -36,13 +38,6 @@ int ItemY(int k) {
 }
 
 }  // namespace
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 RandomSession::RandomSession(uint64_t seed, std::map<std::string, std::pair<int, int>> shipped,
                              std::string start_tile)
@@ -150,12 +145,12 @@ bool RandomSession::Writable(const std::string& name) {
 }
 
 bool RandomSession::TileExists(const std::string& name) const {
-  const std::string key = LowerCase(name);
+  const std::string key = platform::FoldCase(name);
   return model_.tiles.count(key) != 0 || shipped_.count(key) != 0;
 }
 
 std::pair<int, int> RandomSession::TileSize(const std::string& name) const {
-  const std::string key = LowerCase(name);
+  const std::string key = platform::FoldCase(name);
   if (auto it = model_.tiles.find(key); it != model_.tiles.end()) return it->second;
   return shipped_.at(key);
 }
@@ -202,7 +197,7 @@ void RandomSession::ChooseItem(int title_x, int item_count, int k) {
 void RandomSession::SaveTile(const std::string& name) {
   if (name.empty()) return;
   if (Writable(name)) {
-    model_.tiles[LowerCase(name)] = {model_.width, model_.height};
+    model_.tiles[platform::FoldCase(name)] = {model_.width, model_.height};
   } else {
     Dismiss();
   }
@@ -381,7 +376,7 @@ void RandomSession::ProgramMenu() {
       const std::string name =
           TypeIntoField(kNameLength, Chance(0.45) ? "game" : (Chance(0.9) ? "Demo" : "no/dir"));
       if (!name.empty() && Writable(name)) {
-        ++model_.progger_runs[LowerCase(name)];
+        ++model_.progger_runs[platform::FoldCase(name)];
       } else if (!name.empty()) {
         Dismiss();
       }

@@ -99,7 +99,4 @@ class RandomSession {
   std::vector<Checkpoint> checkpoints_;
 };
 
-// The lower case form of a file name, as the case rule compares names.
-std::string LowerCase(std::string text);
-
 }  // namespace tesselo::reliability

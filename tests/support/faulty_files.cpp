@@ -9,17 +9,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/text_forms.h"
+
 namespace tesselo::testing {
 namespace {
 
 using platform::FileError;
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string BaseName(const std::string& name) {
   const size_t slash = name.rfind('/');
@@ -112,7 +107,7 @@ void FaultyFiles::Arm(const FaultPlan& plan) {
 
 bool FaultyFiles::Hits(const std::string& name, Fault fault) const {
   if (plan_.fault != fault) return false;
-  return plan_.name.empty() || Lower(BaseName(name)) == Lower(BaseName(plan_.name));
+  return plan_.name.empty() || platform::EqualIgnoringCase(BaseName(name), BaseName(plan_.name));
 }
 
 FileError FaultyFiles::Count(FileError error) {
