@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,17 +81,47 @@ void Discard(NumberedFile& file) {
   file = NumberedFile{};
 }
 
-void Commit(NumberedFile& file, platform::FileSystem& files) {
-  std::vector<uint8_t> bytes(file.old_bytes.begin(),
-                             file.old_bytes.begin() + static_cast<long>(file.write_start));
-  bytes.insert(bytes.end(), file.written.begin(), file.written.end());
-  const size_t overwritten_end = file.write_start + file.written.size();
-  if (overwritten_end < file.old_bytes.size()) {
-    bytes.insert(bytes.end(), file.old_bytes.begin() + static_cast<long>(overwritten_end),
-                 file.old_bytes.end());
+// Where an append writes: the file as it is, and the first Ctrl-Z among its last 128 bytes, or
+// its end.
+struct AppendStart {
+  std::vector<uint8_t> old_bytes;
+  size_t write_start = 0;
+};
+
+AppendStart ReadForAppend(platform::FileSystem& files, const std::string& name) {
+  AppendStart start;
+  const platform::FileError read_error = files.ReadExisting(name, start.old_bytes);
+  if (read_error == platform::FileError::kNotFound) {
+    start.old_bytes.clear();
+  } else {
+    CheckFileResult(read_error, name);
   }
+  CheckFileResult(files.CheckWritable(name), name);
+  const std::vector<uint8_t>& old = start.old_bytes;
+  const size_t window_start = old.size() > kCtrlZWindow ? old.size() - kCtrlZWindow : 0;
+  const auto ctrl_z = std::find(old.begin() + static_cast<long>(window_start), old.end(), kCtrlZ);
+  start.write_start = static_cast<size_t>(ctrl_z - old.begin());
+  return start;
+}
+
+// The old bytes up to the start, the new text over them, and any old bytes beyond it, put in
+// place of the file at once.
+platform::FileError WriteAppended(platform::FileSystem& files, const std::string& name,
+                                  const AppendStart& start, std::span<const uint8_t> written) {
+  const std::vector<uint8_t>& old = start.old_bytes;
+  std::vector<uint8_t> bytes(old.begin(), old.begin() + static_cast<long>(start.write_start));
+  bytes.insert(bytes.end(), written.begin(), written.end());
+  const size_t overwritten_end = start.write_start + written.size();
+  if (overwritten_end < old.size()) {
+    bytes.insert(bytes.end(), old.begin() + static_cast<long>(overwritten_end), old.end());
+  }
+  return files.ReplaceFile(name, bytes);
+}
+
+void Commit(NumberedFile& file, platform::FileSystem& files) {
   const std::string name = file.name;
-  const platform::FileError error = files.ReplaceFile(name, bytes);
+  const platform::FileError error = WriteAppended(
+      files, name, AppendStart{std::move(file.old_bytes), file.write_start}, file.written);
   Discard(file);
   CheckFileResult(error, name);
 }
@@ -109,23 +140,18 @@ void OpenInput(Machine& m, const std::string& name, int file_number) {
 
 void OpenAppend(Machine& m, const std::string& name, int file_number) {
   NumberedFile& file = FreeSlot(m, name, file_number);
-  platform::FileSystem& files = HostOf(m).files();
-  std::vector<uint8_t> old_bytes;
-  const platform::FileError read_error = files.ReadExisting(name, old_bytes);
-  if (read_error == platform::FileError::kNotFound) {
-    old_bytes.clear();
-  } else {
-    CheckFileResult(read_error, name);
-  }
-  CheckFileResult(files.CheckWritable(name), name);
-  const size_t window_start = old_bytes.size() > kCtrlZWindow ? old_bytes.size() - kCtrlZWindow : 0;
-  const auto ctrl_z =
-      std::find(old_bytes.begin() + static_cast<long>(window_start), old_bytes.end(), kCtrlZ);
+  AppendStart start = ReadForAppend(HostOf(m).files(), name);
   Discard(file);
   file.mode = NumberedFile::Mode::kAppend;
   file.name = name;
-  file.write_start = static_cast<size_t>(ctrl_z - old_bytes.begin());
-  file.old_bytes = std::move(old_bytes);
+  file.write_start = start.write_start;
+  file.old_bytes = std::move(start.old_bytes);
+}
+
+void AppendToFile(platform::FileSystem& files, const std::string& name,
+                  std::span<const uint8_t> text) {
+  CheckFileName(name);
+  CheckFileResult(WriteAppended(files, name, ReadForAppend(files, name), text), name);
 }
 
 int16_t ReadNumberItem(Machine& m, int file_number) {

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "device/machine.h"
+#include "platform/files.h"
 
 namespace tesselo::device {
 
@@ -18,6 +20,11 @@ void OpenInput(Machine& m, const std::string& name, int file_number);
 // Ctrl-Z, writing starts at the first such byte. The text reaches the disk when the file is
 // closed, all of it or nothing.
 void OpenAppend(Machine& m, const std::string& name, int file_number);
+// Appends `text` to the file as OpenAppend, WriteText and CloseFile do, for a text made
+// elsewhere: created when missing, written from the first Ctrl-Z among its last 128 bytes,
+// reaching the disk all of it or nothing. Raises the file's error.
+void AppendToFile(platform::FileSystem& files, const std::string& name,
+                  std::span<const uint8_t> text);
 // The next numeric item (separated by blanks, commas or line ends); 62 at the end of the file,
 // 6 outside the 16-bit range.
 int16_t ReadNumberItem(Machine& m, int file_number);
