@@ -4,6 +4,7 @@
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
+#include "tsl/outputs.h"
 #include "tsl/palette.h"
 #include "tsl/png_codec.h"
 #include "tsl/tile.h"
@@ -12,28 +13,16 @@
 namespace tesselo::tsl {
 namespace {
 
-// Enough for any PNG of 20 x 20 pixels with all the chunks a drawing program adds; a larger one
-// still shows its size, which comes first.
-constexpr size_t kPngReadLimit = 16 << 20;
-
 int Run(Context& context, const Arguments& args) {
   if (args.operands.size() != 1) throw UsageError("name one PNG file");
   const std::optional<std::string> output = args.Value("output");
   if (!output) throw UsageError("name the tile file to write with -o OUT.tsl");
   const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
   const std::string& name = args.operands[0];
+  const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
+  CheckOutput(*output, ".tsl", inputs);
 
-  const FileBytes file = ReadFileBytes(context.files, name, kPngReadLimit);
-  Picture picture;
-  try {
-    picture = DecodePng(file.bytes, name, device::kMaxTileSide);
-  } catch (const Failure&) {
-    if (file.bytes.size() < file.size) {
-      throw Failure(name, "a PNG of more than " + std::to_string(kPngReadLimit >> 20) +
-                              " MB cannot be a tile");
-    }
-    throw;
-  }
+  const Picture picture = ReadPngFile(context.files, name, device::kMaxTileSide);
   const Palette palette = ReadPalette(context.files, args.Value("palette"));
   const Import imported = ImportPicture(picture, palette, transparent);
   WriteFileBytes(context.files, *output, EncodeTileFile(imported.tile));

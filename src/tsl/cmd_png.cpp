@@ -1,10 +1,10 @@
 // tsl png: a tile as an indexed-colour PNG in the palette's colours.
-#include <filesystem>
 #include <vector>
 
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
+#include "tsl/outputs.h"
 #include "tsl/palette.h"
 #include "tsl/png_codec.h"
 #include "tsl/tile.h"
@@ -31,8 +31,9 @@ int Run(Context& context, const Arguments& args) {
   const std::string& name = args.operands[0];
   const int scale = args.Number("scale", 1, kMaxScale, 1);
   const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
-  const std::string output =
-      args.Value("output").value_or(std::filesystem::path(name).replace_extension(".png").string());
+  const std::string output = args.Value("output").value_or(WithExtension(name, ".png"));
+  const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
+  CheckOutput(output, ".png", inputs);
 
   const Tile tile = ReadTile(context.files, name);
   const Palette palette = ReadPalette(context.files, args.Value("palette"));

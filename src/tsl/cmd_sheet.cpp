@@ -4,6 +4,7 @@
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
+#include "tsl/outputs.h"
 #include "tsl/palette.h"
 #include "tsl/png_codec.h"
 #include "tsl/sheet.h"
@@ -24,6 +25,9 @@ int Run(Context& context, const Arguments& args) {
   const int columns = args.Number("columns", 1, kMaxColumns, kDefaultSheetColumns);
   const int scale = args.Number("scale", 1, kMaxScale, kDefaultScale);
   const std::string& output = args.operands[0];
+  std::vector<std::string> inputs(args.operands.begin() + 1, args.operands.end());
+  inputs.push_back(args.Value("palette").value_or(kDefaultPaletteName));
+  CheckOutput(output, ".png", inputs);
 
   // Every tile is read before anything is written, and every bad one is named.
   std::vector<SheetTile> tiles;

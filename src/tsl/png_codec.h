@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tsl/palette.h"
 
 namespace tesselo::tsl {
@@ -31,6 +32,14 @@ struct Picture {
 // Decodes `bytes`, the contents of the file `name`. Throws Failure naming the file when it is
 // no PNG, is damaged, or is wider or taller than `max_side` (nothing else is decoded then).
 Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int max_side);
+
+// Enough for any PNG a tile or a sheet of tiles comes in, with all the chunks a drawing program
+// adds; a larger one still shows its size, which comes first.
+inline constexpr size_t kPngReadLimit = 16 << 20;
+
+// Reads and decodes the PNG file `name` (the current directory, then the data directory); throws
+// Failure naming it as DecodePng does, or when it cannot be read.
+Picture ReadPngFile(platform::FileSystem& files, const std::string& name, int max_side);
 
 // An 8-bit indexed PNG of w x h `indices` with all 256 colours of `palette`; entry
 // `transparent`, if given, fully transparent.

@@ -5,8 +5,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "tsl/errors.h"
+#include "tsl/file_access.h"
 #include "tsl/png_codec.h"
 
 namespace tesselo::tsl {
@@ -21,7 +23,7 @@ struct Source {
   char message[200] = "";
 };
 
-// What libpng delivers, in buffers made before it runs: libpng leaves by longjmp, which must not
+// What libpng delivers, in buffers that outlive the call: libpng leaves by longjmp, which must not
 // skip a destructor.
 struct Decoded {
   Source source;
@@ -31,7 +33,7 @@ struct Decoded {
   bool indexed = false;
   int palette_size = 0;
   std::array<Rgba, 256> palette{};
-  std::vector<uint8_t> raw;  // room for max_side rows of max_side RGBA pixels
+  std::vector<uint8_t> raw;  // the decoded rows, sized once the header is read
   std::vector<png_bytep> rows;
 };
 
@@ -109,6 +111,13 @@ bool Decode(Decoded& d, int max_side) {
   png_read_update_info(png, info);
   const size_t row_bytes = png_get_rowbytes(png, info);
   if (row_bytes != (d.indexed ? 1u : 4u) * d.width) png_error(png, "unexpected row layout");
+  try {
+    d.raw.resize(row_bytes * d.height);
+    d.rows.resize(d.height);
+  } catch (const std::bad_alloc&) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw;
+  }
   for (png_uint_32 y = 0; y < d.height; ++y) d.rows[y] = d.raw.data() + y * row_bytes;
   png_read_image(png, d.rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
@@ -124,8 +133,6 @@ Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int m
   Decoded d;
   d.source.data = bytes.data();
   d.source.size = bytes.size();
-  d.raw.resize(static_cast<size_t>(max_side) * static_cast<size_t>(max_side) * 4);
-  d.rows.resize(static_cast<size_t>(max_side));
   if (!Decode(d, max_side)) {
     throw Failure(name, std::string("damaged PNG file: ") + d.source.message);
   }
@@ -155,6 +162,19 @@ Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int m
     }
   }
   return picture;
+}
+
+Picture ReadPngFile(platform::FileSystem& files, const std::string& name, int max_side) {
+  const FileBytes file = ReadFileBytes(files, name, kPngReadLimit);
+  try {
+    return DecodePng(file.bytes, name, max_side);
+  } catch (const Failure&) {
+    if (file.bytes.size() < file.size) {
+      throw Failure(
+          name, "a PNG of more than " + std::to_string(kPngReadLimit >> 20) + " MB is too large");
+    }
+    throw;
+  }
 }
 
 }  // namespace tesselo::tsl
