@@ -64,7 +64,10 @@ Arguments ParseArguments(std::span<const std::string> args, std::span<const Opti
         long_form && equals != std::string::npos ? word.substr(0, equals) : word;
     const OptionSpec* spec = Find(specs, key);
     if (spec == nullptr) throw UsageError("unknown option " + key);
-    if (long_form && equals != std::string::npos) {
+    if (spec->flag) {
+      if (long_form && equals != std::string::npos) throw UsageError(key + " takes no value");
+      result.values[spec->name] = "";
+    } else if (long_form && equals != std::string::npos) {
       result.values[spec->name] = word.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       result.values[spec->name] = args[++i];

@@ -13,6 +13,7 @@ namespace tesselo::tsl {
 struct OptionSpec {
   std::string name;        // without the dashes
   std::string short_name;  // "o" for -o, or empty
+  bool flag = false;       // given alone ("--force"), without a value
 };
 
 struct Arguments {
@@ -21,14 +22,16 @@ struct Arguments {
   bool help = false;
 
   std::optional<std::string> Value(const std::string& name) const;
+  // Whether the flag was given.
+  bool Flag(const std::string& name) const { return values.count(name) != 0; }
   // The option's whole number in min..max, or `fallback` when it is not given; UsageError for
   // anything else.
   int Number(const std::string& name, int min, int max, int fallback) const;
   std::optional<int> OptionalNumber(const std::string& name, int min, int max) const;
 };
 
-// Every option takes a value; -h and --help ask for help. UsageError for an unknown option or
-// one without its value.
+// Every option but a flag takes a value; -h and --help ask for help. UsageError for an unknown
+// option, one without its value, or a flag given one.
 Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
 }  // namespace tesselo::tsl
