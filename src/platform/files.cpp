@@ -146,6 +146,17 @@ std::string HostFileSystem::NameOnDisk(const std::string& name) {
   return file_names::FindOnDisk("", name);
 }
 
+bool FileSystem::Exists(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  const FileError error = ReadExisting(name, bytes);
+  return error != FileError::kNotFound && error != FileError::kPathNotFound;
+}
+
+bool HostFileSystem::Exists(const std::string& name) {
+  if (file_names::IsBadName(name)) return false;
+  return file_names::Exists(file_names::FindOnDisk("", name));
+}
+
 std::vector<std::filesystem::path> DefaultDataDirectories() {
   std::vector<std::filesystem::path> dirs;
   if (const char* env = std::getenv("TESSELO_DATA"); env != nullptr && *env != '\0') {

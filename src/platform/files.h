@@ -63,6 +63,10 @@ class FileSystem {
   // The name of the file in the current directory that `name` refers to, spelled as it is on
   // disk; `name` itself when there is none.
   virtual std::string NameOnDisk(const std::string& name) = 0;
+
+  // Whether an entry of that name (any kind, a dangling link too) is in the current directory,
+  // by the same name rule; for writers that must not replace a file. Reads the file to know.
+  virtual bool Exists(const std::string& name);
 };
 
 // The real file system, relative to the process's current directory.
@@ -76,6 +80,7 @@ class HostFileSystem : public FileSystem {
   FileError CheckWritable(const std::string& name) override;
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
+  bool Exists(const std::string& name) override;
 
   const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
 

@@ -1,0 +1,165 @@
+// tsl slice: a sprite sheet drawn elsewhere cut into tile files.
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "device/image_format.h"
+#include "tsl/colour_match.h"
+#include "tsl/commands.h"
+#include "tsl/errors.h"
+#include "tsl/file_access.h"
+#include "tsl/outputs.h"
+#include "tsl/palette.h"
+#include "tsl/png_codec.h"
+#include "tsl/slice.h"
+#include "tsl/tile.h"
+#include "tsl/tsl.h"
+
+namespace tesselo::tsl {
+namespace {
+
+// Far beyond any sprite sheet, and well within memory.
+constexpr int kMaxSheetSide = 2048;
+
+struct TileSize {
+  int w = 0, h = 0;
+};
+
+int SideOf(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
+  return value;
+}
+
+TileSize ParseSize(const std::optional<std::string>& text) {
+  if (!text) throw UsageError("name the tile size with --size WxH, such as --size 16x16");
+  const size_t x = text->find_first_of("xX");
+  const TileSize size = x == std::string::npos
+                            ? TileSize{}
+                            : TileSize{SideOf(std::string_view(*text).substr(0, x)),
+                                       SideOf(std::string_view(*text).substr(x + 1))};
+  if (size.w < 1 || size.w > device::kMaxTileSide || size.h < 1 || size.h > device::kMaxTileSide) {
+    throw UsageError("--size wants W x H pixels, each 1 to 20, such as 16x16, not \"" + *text +
+                     "\"");
+  }
+  return size;
+}
+
+std::string Plural(int n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+int Run(Context& context, const Arguments& args) {
+  if (args.operands.size() != 1) throw UsageError("name one PNG file");
+  const std::string& name = args.operands[0];
+  const TileSize size = ParseSize(args.Value("size"));
+  const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
+  const std::optional<std::string> given_prefix = args.Value("output");
+  if (given_prefix && HasExtension(*given_prefix, ".tsl")) {
+    throw UsageError("-o names the start of the tile names, without .tsl");
+  }
+
+  const Picture picture = ReadPngFile(context.files, name, kMaxSheetSide);
+  const bool partial = args.Flag("partial");
+  if (!partial && (picture.width % size.w != 0 || picture.height % size.h != 0)) {
+    throw Failure(name, std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                            " pixels is no whole number of " + std::to_string(size.w) + " x " +
+                            std::to_string(size.h) +
+                            " tiles; --partial keeps the smaller tiles at the edges");
+  }
+  const CellGrid grid = GridOf(picture.width, picture.height, size.w, size.h, partial);
+  if (grid.count() == 0) {
+    throw Failure(name, "smaller than one tile; --partial keeps it as a smaller tile");
+  }
+  if (grid.count() > kMaxSliceTiles) {
+    throw Failure(name, "would give " + std::to_string(grid.count()) + " tiles, more than " +
+                            std::to_string(kMaxSliceTiles) + "; take a larger --size");
+  }
+  const int digits = NumberDigits(grid.count());
+  std::string prefix = given_prefix.value_or("");
+  const size_t slash = prefix.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+  std::string stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  if (!given_prefix) {
+    stem = DefaultSlicePrefix(name, digits);
+  } else if (static_cast<int>(stem.size()) + digits > kTileNameChars) {
+    throw UsageError("the prefix \"" + stem + "\" leaves no room for the " +
+                     Plural(digits, "digit") + " of " + Plural(grid.count(), "tile") +
+                     " in an 8-character name; take at most " +
+                     std::to_string(kTileNameChars - digits) + " characters");
+  }
+
+  const Palette palette = ReadPalette(context.files, args.Value("palette"));
+  const Import whole = ImportPicture(picture, palette, transparent);
+
+  // Every name is checked before the first file is written.
+  const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
+  std::vector<std::pair<std::string, Tile>> outputs;
+  for (int i = 0; i < grid.count(); ++i) {
+    if (args.Flag("skip-empty") &&
+        CellIsEmpty(picture, whole.tile, grid, size.w, size.h, i, transparent)) {
+      continue;
+    }
+    const std::string file = dir + SliceName(stem, i, digits) + ".tsl";
+    CheckOutput(file, ".tsl", inputs);
+    outputs.emplace_back(file, CutCell(whole.tile, grid, size.w, size.h, i));
+  }
+  if (!args.Flag("force")) {
+    int existing = 0;
+    for (const auto& [file, tile] : outputs) {
+      if (!context.files.Exists(file)) continue;
+      context.err << "tsl: " << file << ": already there\n";
+      ++existing;
+    }
+    if (existing > 0) {
+      throw Failure(name, "nothing written: " + Plural(existing, "tile file") +
+                              " already there; --force replaces them");
+    }
+  }
+  for (const auto& [file, tile] : outputs) {
+    WriteFileBytes(context.files, file, EncodeTileFile(tile));
+    context.out << file << '\n';
+  }
+  if (whole.approximated > 0) {
+    context.err << "tsl: " << name << ": " << whole.approximated << " of "
+                << whole.tile.pixels.size() << " pixels took the nearest palette colour\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+Command SliceCommand() {
+  return Command{
+      "slice",
+      "SHEET.png --size WxH [-o PREFIX] [--skip-empty] [--partial] [--force] [--palette PAL]\n"
+      "          [--transparent C]",
+      "a picture cut into tiles of W x H pixels, one tile file each",
+      "Cuts the picture into tiles of W x H pixels (1 to 20 each), row by row from the top\n"
+      "left, and writes each as a tile file named PREFIX and its number, counted from 1 with\n"
+      "as many digits as the last one needs, so every name fits the editor's 8 characters;\n"
+      "prints the name of each file written. Colours are taken as tsl import takes them.\n"
+      "Nothing is written when any of the files is already there, unless --force is given.\n"
+      "  --size WxH            the tile size, such as 16x16\n"
+      "  -o, --output PREFIX   the start of every name (default: from the picture's name,\n"
+      "                        shortened to fit)\n"
+      "  --skip-empty          no file for a tile whose pixels are all see-through (or all\n"
+      "                        colour C with --transparent C); its number is left out\n"
+      "  --partial             a picture whose sides are no multiple of the tile size gives\n"
+      "                        smaller tiles at its right and bottom edges (else it is refused)\n"
+      "  --force               replaces tile files that are already there\n"
+      "  --transparent C       the colour index (0 to 255) for see-through pixels\n" +
+          std::string(kPaletteOptionHelp),
+      {{"size", ""},
+       {"output", "o"},
+       {"skip-empty", "", true},
+       {"partial", "", true},
+       {"force", "", true},
+       {"palette", ""},
+       {"transparent", ""}},
+      Run,
+  };
+}
+
+}  // namespace tesselo::tsl

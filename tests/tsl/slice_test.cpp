@@ -1,0 +1,252 @@
+// tsl slice: a sheet of tiles cut back into the very tile files, with names that fit the
+// editor, and never over a file that is there.
+#include "tsl/slice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tsl/palette.h"
+#include "tsl/png_codec.h"
+#include "tsl_fixture.h"
+
+namespace tesselo::tsl::test {
+namespace {
+
+// A tile of its own for each place, so a tile cut from the wrong cell shows.
+std::vector<uint8_t> CellPixels(int w, int h, int cell) {
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < w * h; ++i) pixels.push_back(static_cast<uint8_t>(i * 37 + cell * 101 + 5));
+  return pixels;
+}
+
+// The tiles laid edge to edge, `columns` a row, as an indexed PNG in the palette's colours.
+std::vector<uint8_t> GridPng(int w, int h, int columns, int rows, const Palette& palette) {
+  const int width = w * columns;
+  std::vector<uint8_t> indices(static_cast<size_t>(width * h * rows));
+  for (int cell = 0; cell < columns * rows; ++cell) {
+    const std::vector<uint8_t> pixels = CellPixels(w, h, cell);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int px = (cell % columns) * w + x;
+        const int py = (cell / columns) * h + y;
+        indices[static_cast<size_t>(py * width + px)] = pixels[static_cast<size_t>(y * w + x)];
+      }
+    }
+  }
+  return EncodeIndexedPng(width, h * rows, indices, palette, std::nullopt);
+}
+
+struct Sheet {
+  std::string what;
+  int w, h, columns, rows;
+  std::vector<std::string> names;  // the files written, in order
+};
+
+void PrintTo(const Sheet& s, std::ostream* os) {
+  *os << s.what;
+}
+
+class SliceRoundTripTest : public TslTest, public ::testing::WithParamInterface<Sheet> {};
+
+TEST_P(SliceRoundTripTest, GivesBackEveryTileByteForByte) {
+  const Sheet& s = GetParam();
+  dir.Write("sprites.png", GridPng(s.w, s.h, s.columns, s.rows, ReadPalette(files, {})));
+  const TslRun run =
+      Run({"slice", "sprites.png", "--size", std::to_string(s.w) + "x" + std::to_string(s.h)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string listed;
+  for (const std::string& name : s.names) listed += name + "\n";
+  EXPECT_EQ(run.out, listed);
+  EXPECT_EQ(run.err, "");
+  for (size_t cell = 0; cell < s.names.size(); ++cell) {
+    SCOPED_TRACE(s.names[cell]);
+    EXPECT_EQ(dir.Read(s.names[cell]),
+              TileFileBytes(s.w, s.h, CellPixels(s.w, s.h, static_cast<int>(cell))));
+  }
+  EXPECT_EQ(dir.List().size(), s.names.size() + 1);
+}
+
+std::vector<std::string> Numbered(const std::string& prefix, int count, int digits) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) {
+    std::string number = std::to_string(i);
+    names.push_back(prefix + std::string(digits - number.size(), '0') + number + ".tsl");
+  }
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SliceRoundTripTest,
+    ::testing::Values(Sheet{"one_tile", 16, 16, 1, 1, {"sprites1.tsl"}},
+                      Sheet{"pixels_3_by_2", 1, 1, 3, 2, Numbered("sprites", 6, 1)},
+                      Sheet{"four_by_three", 16, 16, 4, 3, Numbered("sprite", 12, 2)},
+                      Sheet{"largest_tiles", 20, 20, 2, 2, Numbered("sprites", 4, 1)},
+                      Sheet{"narrow_tiles_in_a_row", 7, 5, 11, 1, Numbered("sprite", 11, 2)}),
+    [](const ::testing::TestParamInfo<Sheet>& info) { return info.param.what; });
+
+TEST(SliceNamesTest, EveryNameFitsEightCharacters) {
+  struct Row {
+    std::string picture;
+    int count;
+    std::string first, last;
+  };
+  for (const Row& r : std::vector<Row>{{"hero.png", 9, "hero1", "hero9"},
+                                       {"hero.png", 10, "hero01", "hero10"},
+                                       {"art/Walking Man.v2.png", 120, "Walki001", "Walki120"},
+                                       {"sprites.png", 9999, "spri0001", "spri9999"},
+                                       {"+++.png", 3, "tile1", "tile3"},
+                                       {"a_b-c.png", 2, "a_b-c1", "a_b-c2"}}) {
+    SCOPED_TRACE(r.picture + " " + std::to_string(r.count));
+    const int digits = NumberDigits(r.count);
+    const std::string prefix = DefaultSlicePrefix(r.picture, digits);
+    const std::string first = SliceName(prefix, 0, digits);
+    const std::string last = SliceName(prefix, r.count - 1, digits);
+    EXPECT_EQ(first, r.first);
+    EXPECT_EQ(last, r.last);
+  }
+}
+
+TEST_F(TslTest, SliceRefusesASizeThatDoesNotDivideUnlessPartial) {
+  // 10 x 7 pixels in 4 x 4 tiles: two whole columns and one of 2, one whole row and one of 3.
+  std::vector<uint8_t> indices(70);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i);
+  dir.Write("odd.png", EncodeIndexedPng(10, 7, indices, ReadPalette(files, {}), std::nullopt));
+  TslRun run = Run({"slice", "odd.png", "--size", "4x4"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tsl: odd.png: 10 x 7 pixels is no whole number of 4 x 4 tiles; --partial keeps the "
+            "smaller tiles at the edges\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"odd.png"});
+
+  run = Run({"slice", "odd.png", "--size", "4x4", "--partial", "-o", "e"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "e1.tsl\ne2.tsl\ne3.tsl\ne4.tsl\ne5.tsl\ne6.tsl\n");
+  auto cell = [&](int x0, int y0, int w, int h) {
+    std::vector<uint8_t> pixels;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) pixels.push_back(indices[static_cast<size_t>(y * 10 + x)]);
+    }
+    return TileFileBytes(w, h, pixels);
+  };
+  EXPECT_EQ(dir.Read("e1.tsl"), cell(0, 0, 4, 4));
+  EXPECT_EQ(dir.Read("e3.tsl"), cell(8, 0, 2, 4));
+  EXPECT_EQ(dir.Read("e4.tsl"), cell(0, 4, 4, 3));
+  EXPECT_EQ(dir.Read("e6.tsl"), cell(8, 4, 2, 3));
+}
+
+TEST_F(TslTest, SliceSkipsEmptyTilesAndKeepsTheNumbersOfTheOthers) {
+  // Three 2 x 2 cells in a row: see-through, opaque, see-through but for the pixel (4, 1).
+  // Index 0 is the see-through entry of the PNG's palette.
+  const Palette palette = ReadPalette(files, {});
+  const std::vector<uint8_t> row = {0, 0, 15, 15, 0,  0,  //
+                                    0, 0, 15, 15, 15, 0};
+  dir.Write("row.png", EncodeIndexedPng(6, 2, row, palette, 0));
+  TslRun run = Run({"slice", "row.png", "--size", "2x2", "--skip-empty", "-o", "r"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "r2.tsl\nr3.tsl\n");
+  EXPECT_FALSE(dir.Exists("r1.tsl"));
+
+  // An opaque sheet: colour 0 is the empty one when --transparent 0 says so.
+  std::vector<uint8_t> indices = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+  dir.Write("opaque.png", EncodeIndexedPng(6, 2, indices, palette, std::nullopt));
+  run = Run(
+      {"slice", "opaque.png", "--size", "2x2", "--skip-empty", "--transparent", "0", "-o", "o"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "o2.tsl\no3.tsl\n");
+  EXPECT_EQ(dir.Read("o2.tsl"), TileFileBytes(2, 2, {4, 0, 0, 0}));
+  EXPECT_EQ(dir.Read("o3.tsl"), TileFileBytes(2, 2, {0, 0, 0, 9}));
+}
+
+TEST_F(TslTest, SliceTakesTrueColoursAsImportDoes) {
+  dir.Write("test.pal", PaletteFileBytes({{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}}));
+  const std::vector<uint8_t> rgb = {250, 5, 5, 0, 0, 250, 0, 255, 0, 10, 10, 10};  // 4 x 1
+  dir.Write("rgb.png", EncodeRgbPng(4, 1, rgb));
+  const TslRun run = Run({"slice", "rgb.png", "--size", "2x1", "--palette", "test.pal"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("rgb1.tsl"), TileFileBytes(2, 1, {1, 3}));
+  EXPECT_EQ(dir.Read("rgb2.tsl"), TileFileBytes(2, 1, {2, 0}));
+  EXPECT_EQ(run.err, "tsl: rgb.png: 3 of 4 pixels took the nearest palette colour\n");
+}
+
+TEST_F(TslTest, SliceNeverReplacesAFileWithoutForce) {
+  dir.Write("sheet.png", GridPng(2, 2, 3, 1, ReadPalette(files, {})));
+  const std::string old = "my own tile";
+  dir.Write("sheet2.tsl", old);
+  TslRun run = Run({"slice", "sheet.png", "--size", "2x2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tsl: sheet2.tsl: already there\n"
+            "tsl: sheet.png: nothing written: 1 tile file already there; --force replaces them\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"sheet.png", "sheet2.tsl"}));
+  EXPECT_EQ(dir.Read("sheet2.tsl"), std::vector<uint8_t>(old.begin(), old.end()));
+
+  run = Run({"slice", "sheet.png", "--size", "2x2", "--force"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "sheet1.tsl\nsheet2.tsl\nsheet3.tsl\n");
+  EXPECT_EQ(dir.Read("sheet2.tsl"), TileFileBytes(2, 2, CellPixels(2, 2, 1)));
+}
+
+struct SliceRefusal {
+  std::string what;
+  std::vector<std::string> args;
+  int status;
+  std::string message;
+};
+
+void PrintTo(const SliceRefusal& r, std::ostream* os) {
+  *os << r.what;
+}
+
+class SliceRefusalTest : public TslTest, public ::testing::WithParamInterface<SliceRefusal> {};
+
+TEST_P(SliceRefusalTest, WritesNothing) {
+  const SliceRefusal& r = GetParam();
+  dir.Write("s.png", GridPng(4, 4, 3, 4, ReadPalette(files, {})));  // 12 tiles of 4 x 4
+  dir.Write("big.png", GridPng(1, 1, 200, 60, ReadPalette(files, {})));
+  const std::vector<std::string> before = dir.List();
+  const TslRun run = Run(r.args);
+  EXPECT_EQ(run.status, r.status);
+  EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.List(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SliceRefusalTest,
+    ::testing::Values(
+        SliceRefusal{"no_size", {"slice", "s.png"}, 2, "name the tile size with --size WxH"},
+        SliceRefusal{"size_too_large",
+                     {"slice", "s.png", "--size", "21x4"},
+                     2,
+                     "--size wants W x H pixels, each 1 to 20"},
+        SliceRefusal{"size_without_height",
+                     {"slice", "s.png", "--size", "4"},
+                     2,
+                     "--size wants W x H pixels"},
+        SliceRefusal{"prefix_too_long",
+                     {"slice", "s.png", "--size", "4x4", "-o", "abcdefg"},
+                     2,
+                     "the prefix \"abcdefg\" leaves no room for the 2 digits of 12 tiles"},
+        SliceRefusal{"prefix_with_extension",
+                     {"slice", "s.png", "--size", "4x4", "-o", "a.tsl"},
+                     2,
+                     "-o names the start of the tile names, without .tsl"},
+        SliceRefusal{"flag_with_a_value",
+                     {"slice", "s.png", "--size", "4x4", "--force=yes"},
+                     2,
+                     "--force takes no value"},
+        SliceRefusal{"too_many_tiles",
+                     {"slice", "big.png", "--size", "1x1"},
+                     1,
+                     "would give 12000 tiles, more than 9999"},
+        SliceRefusal{"picture_smaller_than_a_tile",
+                     {"slice", "s.png", "--size", "20x20"},
+                     1,
+                     "12 x 16 pixels is no whole number of 20 x 20 tiles"}),
+    [](const ::testing::TestParamInfo<SliceRefusal>& info) { return info.param.what; });
+
+}  // namespace
+}  // namespace tesselo::tsl::test
