@@ -30,6 +30,9 @@ Command InfoCommand();
 Command PngCommand();
 Command ImportCommand();
 Command SheetCommand();
+Command SliceCommand();
+Command BasCommand();
+Command PaletteCommand();
 
 // Help lines shared by the commands that take these options.
 extern const char kPaletteOptionHelp[];

@@ -15,8 +15,9 @@ const char kTransparentOptionHelp[] =
 namespace {
 
 const std::vector<Command>& AllCommands() {
-  static const std::vector<Command> commands = {InfoCommand(), PngCommand(), ImportCommand(),
-                                                SheetCommand()};
+  static const std::vector<Command> commands = {InfoCommand(),   PngCommand(),   ImportCommand(),
+                                                SheetCommand(),  SliceCommand(), BasCommand(),
+                                                PaletteCommand()};
   return commands;
 }
 
@@ -48,10 +49,8 @@ int UsageFailure(std::ostream& err, const std::string& where, const std::string&
   return kExitUsage;
 }
 
-}  // namespace
-
-int RunTsl(const std::vector<std::string>& args, platform::FileSystem& files, std::ostream& out,
-           std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& args, platform::FileSystem& files,
+                   std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     PrintOverview(err);
     return kExitUsage;
@@ -88,6 +87,20 @@ int RunTsl(const std::vector<std::string>& args, platform::FileSystem& files, st
     err << "tsl: " << error.what() << '\n';
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int RunTsl(const std::vector<std::string>& args, platform::FileSystem& files, std::ostream& out,
+           std::ostream& err) {
+  const int status = RunCommandLine(args, files, out, err);
+  // What could not be printed is a failure too: a listing cut short must not look whole.
+  out.flush();
+  if (out.fail()) {
+    err << "tsl: standard output: cannot write\n";
+    return kExitFailure;
+  }
+  return status;
 }
 
 }  // namespace tesselo::tsl

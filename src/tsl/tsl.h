@@ -1,4 +1,4 @@
-// tsl: Tesselo's tile files from the shell (info, png, import, sheet).
+// tsl: Tesselo's tile files from the shell (info, png, import, sheet, slice, bas, palette).
 #pragma once
 
 #include <ostream>
