@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "device/file_name.h"
 #include "tsl/errors.h"
 
 namespace tesselo::tsl {
@@ -15,6 +16,15 @@ std::string Folded(const std::string& name) {
   std::string folded = std::filesystem::path(name).lexically_normal().string();
   for (char& c : folded) c = AsciiLower(c);
   return folded;
+}
+
+// The name as a message shows it: control characters as '?', so a line end in a name cannot
+// break the message.
+std::string Shown(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return name;
 }
 
 }  // namespace
@@ -43,11 +53,22 @@ void CheckOutput(const std::string& output, std::string_view extension,
                  std::span<const std::string> inputs) {
   if (!HasExtension(output, extension)) {
     throw UsageError("the file to write must end in " + std::string(extension) + ", not \"" +
-                     output + "\"");
+                     Shown(output) + "\"");
+  }
+  // The file's own name follows the program's name rule, so the editor and the Progger can
+  // take it as it stands; a directory before it is the shell's business.
+  const std::string leaf = output.substr(output.find_last_of('/') + 1);
+  const std::string base = leaf.substr(0, leaf.size() - extension.size());
+  const device::RuledName ruled = device::ApplyNameRule(leaf, extension, device::NameText::kUtf8);
+  if (!ruled.ok() || ruled.name != base) {
+    throw UsageError("\"" + Shown(leaf) +
+                     "\" is no name for a file: one \".\", before the extension; none of "
+                     "/ \\ : \" * + , ; < = > ? [ ] | or blanks at the ends; no control "
+                     "character; no \"-\" first");
   }
   for (const std::string& input : inputs) {
     if (SameFileName(output, input)) {
-      throw UsageError("\"" + output + "\" is one of the files read; name another to write");
+      throw UsageError("\"" + Shown(output) + "\" is one of the files read; name another to write");
     }
   }
 }

@@ -42,6 +42,7 @@ std::string DefaultSlicePrefix(const std::string& picture_name, int digits) {
   for (char c : leaf) {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') prefix += c;
   }
+  prefix.erase(0, prefix.find_first_not_of('-'));  // a name may not begin with "-"
   if (prefix.empty()) prefix = "tile";
   prefix.resize(std::min<size_t>(prefix.size(), static_cast<size_t>(kTileNameChars - digits)));
   return prefix;

@@ -31,7 +31,8 @@ CellGrid GridOf(int width, int height, int tile_w, int tile_h, bool partial);
 int NumberDigits(int count);
 
 // The prefix a picture's file name gives: its name without directory and extension, only
-// letters, digits, '_' and '-' kept ("tile" when none is left), cut to leave room for `digits`.
+// letters, digits, '_' and '-' kept, no '-' first ("tile" when none is left), cut to leave room for
+// `digits`.
 std::string DefaultSlicePrefix(const std::string& picture_name, int digits);
 
 // Name of cell `index` (0-based): the prefix, then index + 1 with leading zeros to `digits`.

@@ -23,6 +23,9 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
   *os << c.what;
 }
 
+// The start of the message for a name the name rule refuses.
+const char kBadName[] = "is no name for a file";
+
 class OutputRefusalTest : public TslTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(OutputRefusalTest, IsAWrongCommandAndChangesNothing) {
@@ -35,7 +38,12 @@ TEST_P(OutputRefusalTest, IsAWrongCommandAndChangesNothing) {
   const auto before = testing::SnapshotTree(dir.path());
   const TslRun run = Run(c.args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message) << run.err;
+  const std::string first_line = run.err.substr(0, run.err.find('\n'));
+  if (c.message == kBadName) {
+    EXPECT_NE(first_line.find("\" " + std::string(kBadName)), std::string::npos) << run.err;
+  } else {
+    EXPECT_EQ(first_line, c.message) << run.err;
+  }
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
 }
@@ -93,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"palette", "-o", "colours.txt"},
                    "tsl palette: name a .gpl, .pal (JASC), .hex or .png file, or the format "
                    "with --format"},
+        OutputCase{"png_refused_character",
+                   {"png", "a.tsl", "-o", "a*b.png"},
+                   "tsl png: \"a*b.png\" is no name for a file: one \".\", before the "
+                   "extension; none of / \\ : \" * + , ; < = > ? [ ] | or blanks at the ends; "
+                   "no control character; no \"-\" first"},
+        OutputCase{"png_two_dots", {"png", "a.tsl", "-o", "web/my.house.png"}, kBadName},
+        OutputCase{"png_leading_dash", {"png", "a.tsl", "-o", "-rf.png"}, kBadName},
+        OutputCase{"png_leading_blank", {"png", "a.tsl", "-o", " a.png"}, kBadName},
+        OutputCase{"import_line_end", {"import", "art.png", "-o", "a\nb.tsl"}, kBadName},
+        OutputCase{"bas_drive", {"bas", "a.tsl", "-o", "c:game.bas"}, kBadName},
+        OutputCase{
+            "slice_prefix_refused", {"slice", "art.png", "--size", "1x1", "-o", "a+"}, kBadName},
         OutputCase{"palette_png_to_standard_output",
                    {"palette", "--format", "png"},
                    "tsl palette: name the PNG to write with -o FILE.png"}),
@@ -100,16 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TslTest, OutputsOfTheRightKindAreWritten) {
   dir.Write("a.tsl", TileFileBytes(2, 2, {1, 2, 3, 4}));
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"png", "a.tsl", "-o", "A.PNG"},
-                                             {"sheet", "s.Png", "a.tsl"},
-                                             {"import", "A.PNG", "-o", "b.TSL"},
-                                             {"bas", "a.tsl", "b.TSL", "-o", "game.BAS"},
-                                             {"palette", "-o", "p.Gpl"}}) {
+  std::filesystem::create_directory(dir.path() / "web");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"png", "a.tsl", "-o", "A.PNG"},
+           {"sheet", "s.Png", "a.tsl"},
+           {"import", "A.PNG", "-o", "b.TSL"},
+           {"bas", "a.tsl", "b.TSL", "-o", "game.BAS"},
+           {"palette", "-o", "p.Gpl"},
+           {"png", "a.tsl", "-o", "web/caf\xC3\xA9.png"},
+           {"slice", "A.PNG", "--size", "1x1", "-o", "web/s_-"}}) {
     SCOPED_TRACE(args[0]);
     const TslRun run = Run(args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(dir.Exists(args[0] == "sheet" ? args[1] : args.back()));
+    const std::string written = args[0] == "sheet"   ? args[1]
+                                : args[0] == "slice" ? args.back() + "1.tsl"
+                                                     : args.back();
+    EXPECT_TRUE(dir.Exists(written)) << written;
   }
   EXPECT_EQ(dir.Read("b.TSL"), dir.Read("a.tsl"));
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_convert.h"
+#include "platform/dac_level.h"
 #include "tsl/png_codec.h"
 #include "tsl_fixture.h"
 
