@@ -26,11 +26,12 @@ void DrawPanels(toolkit::Toolkit& tk) {
 }
 
 void DrawPalette(device::Machine& m) {
-  for (int16_t row = 1; row <= 32; ++row) {
-    for (int16_t column = 1; column <= 8; ++column) {
-      device::FillBoxStep(m, static_cast<int16_t>(261 + 5 * column),
-                          static_cast<int16_t>(21 + 5 * row), 3, 3,
-                          static_cast<int16_t>(8 * (row - 1) + (column - 1)));
+  for (int16_t row = 1; row <= kSwatchRows; ++row) {
+    for (int16_t column = 1; column <= kSwatchColumns; ++column) {
+      device::FillBoxStep(m, static_cast<int16_t>(kSwatchesLeft + kCellPitch * (column - 1)),
+                          static_cast<int16_t>(kSwatchesTop + kCellPitch * (row - 1)),
+                          kCellPitch - 2, kCellPitch - 2,
+                          static_cast<int16_t>(kSwatchColumns * (row - 1) + (column - 1)));
     }
   }
 }

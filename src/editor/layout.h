@@ -36,6 +36,18 @@ constexpr int16_t GridCellY(int j) {
   return static_cast<int16_t>(kGridTop + 1 + kCellPitch * (j - 1));
 }
 
+// The palette: colour c is the 4 x 4 swatch with its top-left pixel at
+// (266 + 5 (c mod 8), 26 + 5 (c div 8)). A press picks from the panel's interior, from its left
+// and top edges to the last swatch's right and bottom ones.
+inline constexpr int16_t kSwatchColumns = 8;
+inline constexpr int16_t kSwatchRows = 32;
+inline constexpr int16_t kSwatchesLeft = 266;
+inline constexpr int16_t kSwatchesTop = 26;
+inline constexpr int16_t kPalettePressLeft = kSwatchesLeft - 1;
+inline constexpr int16_t kPalettePressTop = kSwatchesTop - 1;
+inline constexpr int16_t kPalettePressRight = kSwatchesLeft + kCellPitch * kSwatchColumns - 2;
+inline constexpr int16_t kPalettePressBottom = kSwatchesTop + kCellPitch * kSwatchRows - 2;
+
 // The two 20 x 20 wells below the Preview, by their top-left pixels: the OverlayBox shows the
 // tile laid over the Preview, the ReferenceBox a tile shown beside it.
 inline constexpr int16_t kWellSide = 20;

@@ -13,15 +13,19 @@ namespace tesselo::editor {
 namespace {
 
 bool InPalette(int16_t y, float half_x) {
-  return half_x >= 265 && half_x <= 304 && y >= 25 && y <= 184;
+  return half_x >= kPalettePressLeft && half_x <= kPalettePressRight && y >= kPalettePressTop &&
+         y <= kPalettePressBottom;
 }
 
 bool InToolRow(int16_t y, float half_x) {
-  return half_x >= 10 && half_x <= 109 && y >= 169 && y <= 188;
+  return half_x >= kToolRowLeft && half_x <= ToolCellX(kToolColumns + 1) - 1 && y >= kToolRowTop &&
+         y <= ToolCellY(kToolRows + 1) - 1;
 }
 
 bool InTile(const Editor& ed, int16_t y, float half_x) {
-  return half_x >= 15 && half_x <= 5 * ed.TileWidth + 14 && y >= 27 && y <= 5 * ed.TileHeight + 26;
+  // Each cell answers up to the grid line on its right and below it.
+  return half_x >= GridCellX(1) && half_x <= GridCellX(ed.TileWidth + 1) - 1 && y >= GridCellY(1) &&
+         y <= GridCellY(ed.TileHeight + 1) - 1;
 }
 
 // The pointer is hidden first so that its own image is never read.
@@ -33,9 +37,9 @@ void PickColour(Editor& ed, int16_t& colour, int16_t y, float half_x) {
 }
 
 void PressToolRow(Editor& ed, int16_t y, float half_x) {
-  for (int16_t k = 1; k <= 10; ++k) {
-    if (half_x >= 10 * k && half_x < 10 * k + 10) ed.HitCellX = static_cast<int16_t>(10 * k);
-    if (y >= 10 * k + 159 && y < 10 * k + 169) ed.HitCellY = static_cast<int16_t>(10 * k + 159);
+  for (int16_t k = 1; k <= kToolColumns; ++k) {
+    if (half_x >= ToolCellX(k) && half_x < ToolCellX(k + 1)) ed.HitCellX = ToolCellX(k);
+    if (y >= ToolCellY(k) && y < ToolCellY(k + 1)) ed.HitCellY = ToolCellY(k);
   }
   RunTool(ed);
 }
@@ -44,13 +48,15 @@ void PaintCell(Editor& ed, int16_t colour, int16_t y, float half_x) {
   device::Machine& m = ed.tk.machine;
   const int16_t n = std::max(ed.TileWidth, ed.TileHeight);
   for (int16_t k = 1; k <= n; ++k) {
-    if (half_x >= 5 * k + 10 && half_x < 5 * k + 15) ed.HitCellX = static_cast<int16_t>(5 * k + 10);
-    if (y >= 5 * k + 22 && y < 5 * k + 27) ed.HitCellY = static_cast<int16_t>(5 * k + 22);
+    if (half_x >= GridCellX(k) && half_x < GridCellX(k + 1)) ed.HitCellX = GridCellX(k);
+    if (y >= GridCellY(k) && y < GridCellY(k + 1)) ed.HitCellY = GridCellY(k);
   }
   toolkit::HideMouse(ed.tk);
-  device::FillBoxStep(m, ed.HitCellX, ed.HitCellY, 3, 3, colour);
-  const float preview_x = static_cast<float>(ed.HitCellX - 10) / 5.0f + 128.0f;
-  const float preview_y = static_cast<float>(ed.HitCellY - 22) / 5.0f + 25.0f;
+  device::FillBoxStep(m, ed.HitCellX, ed.HitCellY, kCellPitch - 2, kCellPitch - 2, colour);
+  // The cell's Preview pixel, in the single precision the hit tests use.
+  constexpr float kPitch = kCellPitch;
+  const float preview_x = static_cast<float>(ed.HitCellX - GridCellX(0)) / kPitch + PreviewX(0);
+  const float preview_y = static_cast<float>(ed.HitCellY - GridCellY(0)) / kPitch + PreviewY(0);
   device::SetPixel(m, preview_x, preview_y, colour);
   toolkit::ShowMouse(ed.tk);
 }
