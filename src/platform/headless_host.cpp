@@ -27,8 +27,17 @@ void HeadlessHost::MouseCall(MouseRegisters& regs) {
     ++polls_;
     now_ms_ += 1;
     Advance();
+    DeliverPointer();
   }
   mouse_.Call(regs);
+}
+
+void HeadlessHost::DeliverPointer() {
+  PointerSample sample;
+  if (!pointer_.Next(now_ms_, sample)) return;
+  mouse_.MoveTo(sample.x, sample.y);
+  mouse_.SetButton(0, (sample.buttons & 1) != 0);
+  mouse_.SetButton(1, (sample.buttons & 2) != 0);
 }
 
 std::string HeadlessHost::PollKey() {
@@ -85,10 +94,10 @@ void HeadlessHost::Advance() {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::Kind::kMove:
-        mouse_.MoveTo(step.a, step.b);
+        pointer_.Move(step.a, step.b, now_ms_);
         return;
       case ScriptStep::Kind::kButton:
-        mouse_.SetButton(step.a, step.b != 0);
+        pointer_.SetButton(step.a, step.b != 0, now_ms_);
         return;
       case ScriptStep::Kind::kKey:
         keys_.Push(step.text);

@@ -14,11 +14,15 @@
 //   snap FILE           the screen as a 320 x 200 indexed-colour PNG
 //   nomouse             (first step only) the mouse driver is absent
 // Every mouse read (function 3) and every keyboard poll first carries out the dump and snap
-// steps that come next, then takes one step, then answers. When the script is used up the
-// run ends as a normal program end does.
+// steps that come next, then takes one step, then answers. A move or button step reaches the
+// program at a mouse read: each read is handed the oldest pointer state it has not seen (moves
+// that a newer state follows are passed over), so a press and release taken by key polls
+// are still seen, in order, by the reads that come next. When the script is used up the run
+// ends as a normal program end does.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/key_buffer.h"
 #include "platform/mouse_driver.h"
+#include "platform/pointer_queue.h"
 
 namespace tesselo::platform {
 
@@ -76,6 +81,7 @@ class HeadlessHost : public Host {
  private:
   void Advance();  // the dump/snap steps that come next, then one step
   void RunOutputSteps();
+  void DeliverPointer();
 
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
@@ -83,7 +89,12 @@ class HeadlessHost : public Host {
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<Console> console_;
   const VideoMemory* video_ = nullptr;
-  MouseDriver mouse_;
+  MouseDriver mouse_;  // what the program has read
+  // Pointer steps, one state for each mouse read, as the window hands them out: a press or
+  // release taken by a key poll still reaches the next mouse read, in order, so no click is
+  // lost; a move the program had no read for is passed over once a newer state waits, so the
+  // program never lags behind the script.
+  PointerQueue pointer_{/*max_lag_ms=*/-1, /*forget_ms=*/std::numeric_limits<double>::infinity()};
   KeyBuffer keys_;
   double now_ms_ = 0;
   uint64_t polls_ = 0;

@@ -40,11 +40,9 @@ wait 2
 dump screen.bin
 move 20 5
 down left
-wait 1
 up left
 move 20 42
 down left
-wait 1
 up left
 wait 2
 type house

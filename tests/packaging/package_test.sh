@@ -70,7 +70,7 @@ lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | tee "$work/lintian.t
 # Unpacked anywhere, the program finds its data from where it lies.
 dpkg-deb --extract "$deb" "$work/root"
 mkdir "$work/elsewhere"
-printf 'wait 2\nmove 20 5\ndown left\nwait 1\nup left\nmove 20 42\ndown left\nwait 1\nup left\n' \
+printf 'wait 2\nmove 20 5\ndown left\nup left\nmove 20 42\ndown left\nup left\n' \
   > "$work/script.txt"
 printf 'wait 2\ntype house\nkey Enter\nwait 2\n' >> "$work/script.txt"
 (cd "$work/elsewhere" && env -u TESSELO_DATA TESSELO_HOST=headless \

@@ -194,3 +194,68 @@ TEST(HeadlessHost, ScriptTextConstructorParsesAndNamesTheScript) {
 
 }  // namespace
 }  // namespace tesselo::platform
+
+namespace tesselo::platform {
+namespace {
+
+// How a script's pointer steps reach the mouse reads when key polls take some of them: 'k' is a
+// key poll, 'm' a mouse read, whose answer is noted as "x:buttons".
+struct HandOverRow {
+  const char* name;
+  const char* script;
+  const char* polls;
+  std::vector<std::string> reads;
+};
+
+void PrintTo(const HandOverRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class PointerHandOver : public ::testing::TestWithParam<HandOverRow> {};
+
+TEST_P(PointerHandOver, EveryButtonChangeReachesAMouseReadInOrder) {
+  const HandOverRow& row = GetParam();
+  auto host = MakeHost(row.script);
+  Call(*host, 0);
+  std::vector<std::string> reads;
+  for (const char* poll = row.polls; *poll != '\0'; ++poll) {
+    if (*poll == 'k') {
+      host->PollKey();
+      continue;
+    }
+    const MouseRegisters regs = Call(*host, 3);
+    reads.push_back(std::to_string(regs.cx) + ":" + std::to_string(regs.bx));
+  }
+  EXPECT_EQ(reads, row.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PointerHandOver,
+    ::testing::Values(HandOverRow{"ReadsAlone",
+                                  "move 10 5\ndown left\nup left\nwait 1",
+                                  "mmmm",
+                                  {"10:0", "10:1", "10:0", "10:0"}},
+                      HandOverRow{"ClickTakenByKeyPolls",
+                                  "move 10 5\ndown left\nup left\nwait 3",
+                                  "mkkmmm",
+                                  {"10:0", "10:1", "10:0", "10:0"}},
+                      HandOverRow{"PressTakenByAKeyPoll",
+                                  "down left\nup left\nwait 2",
+                                  "kmmm",
+                                  {"320:1", "320:0", "320:0"}},
+                      HandOverRow{"MovesNoReadSawArePassedOver",
+                                  "move 10 5\nmove 20 5\nmove 30 5\nwait 1",
+                                  "kkkm",
+                                  {"30:0"}},
+                      HandOverRow{"APressKeepsWhereItHappened",
+                                  "move 10 5\ndown left\nmove 30 5\nwait 2",
+                                  "kkkmm",
+                                  {"10:1", "30:1"}},
+                      HandOverRow{"BothButtons",
+                                  "down right\ndown left\nup right\nup left\nwait 4",
+                                  "kkkkmmmm",
+                                  {"320:2", "320:3", "320:1", "320:0"}}),
+    [](const ::testing::TestParamInfo<HandOverRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tesselo::platform

@@ -81,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRow{"ErrorReleaseThenPress", Box::kError, "down left",
                  "wait 2\nup left\nwait 2\ndown left\nwait 2", true},
         CloseRow{"ErrorReleaseOnly", Box::kError, "down left", "wait 2\nup left\nwait 3", false},
-        CloseRow{"ErrorKeyWhileHeld", Box::kError, "down left", "wait 1\nkey x\nwait 2", true}),
+        CloseRow{"ErrorKeyWhileHeld", Box::kError, "down left", "wait 1\nkey x\nwait 2", true},
+        // A click whose press or release a key poll takes still reaches the mouse reads.
+        CloseRow{"NoticeClickAtOnce", Box::kNotice, "", "down left\nup left\nwait 2", true},
+        CloseRow{"NoticeClickAtOnceAfterAPoll", Box::kNotice, "",
+                 "wait 1\ndown left\nup left\nwait 2", true},
+        CloseRow{"ErrorClickAtOnce", Box::kError, "", "move 100 100\ndown left\nup left\nwait 2",
+                 true},
+        CloseRow{"ErrorClickAtOnceAfterAPoll", Box::kError, "",
+                 "move 100 100\nwait 1\ndown left\nup left\nwait 2", true}),
     [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
 
 // A box raised while the caller has the pointer hidden still shows it while it waits, and leaves

@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WelcomeRow{"Key", "wait 2\nkey q\nwait 4", true},
                       WelcomeRow{"LeftPress", "move 100 100\ndown left\nwait 4", true},
                       WelcomeRow{"RightClickThenKey", "down right\nup right\nkey q\nwait 4", true},
-                      WelcomeRow{"RightClickOnly", "down right\nwait 2\nup right\nwait 2", false}),
+                      WelcomeRow{"RightClickOnly", "down right\nwait 2\nup right\nwait 2", false},
+                      WelcomeRow{"LeftClickAtOnce", "down left\nup left\nwait 2", true},
+                      WelcomeRow{"LeftClickAtOnceAfterAPoll", "wait 1\ndown left\nup left\nwait 2",
+                                 true}),
     [](const ::testing::TestParamInfo<WelcomeRow>& info) { return std::string(info.param.name); });
 
 TEST(Welcome, CentresItsTextsWithTheirBlanks) {
