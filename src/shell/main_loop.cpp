@@ -40,7 +40,9 @@ void MainLoop(Program& p) {
       if (mouse.y >= 0 && mouse.y <= 10) {
         device::LocateText(p.machine, 14, 1);
         PressOnMenuBar(p, half_x);
-      } else if (mouse.y > 10 && ed.EditorActive) {
+      } else if (mouse.y > 10 && ed.EditorActive && !tk.LeftPressUsedUp) {
+        // A press that chose a menu item or closed a box is not the editor's: it paints only
+        // with a press that began there.
         editor::EditorLeftClick(ed, mouse.x, mouse.y, half_x);
       }
     }

@@ -30,8 +30,8 @@ void ShowWelcome(Toolkit& tk);
 // The first call only calibrates; later calls wait about that many milliseconds.
 void Pause(Toolkit& tk, float milliseconds);
 
-// Waits until the left button is down or a key was typed (the key is used up).
-void WaitForLeftPressOrKey(Toolkit& tk);
+// Waits until the left button is down (true) or a key was typed (false; the key is used up).
+bool WaitForLeftPressOrKey(Toolkit& tk);
 
 // "Sorry, this feature is not" / "currently programmed. :(" until a left press or a key.
 void NotProgrammedNotice(Toolkit& tk);

@@ -184,6 +184,7 @@ int RunMenuLoop(Toolkit& tk, int menu, const std::function<ItemPress(int item)>&
       }
       if (const int item = ItemAt(mouse.y, item_count); item != 0) {
         const ItemPress how = press ? press(item) : ItemPress::kChoose;
+        if (how != ItemPress::kIgnore) tk.LeftPressUsedUp = true;
         if (how == ItemPress::kChoose) {
           RestoreUnderMenu(tk, *layout);
           return item;

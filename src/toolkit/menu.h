@@ -19,9 +19,9 @@ void DrawMenu(Toolkit& tk, int menu);
 
 // How a press on an item's row is taken.
 enum class ItemPress {
-  kChoose,                 // restore the screen, then return the item
-  kChooseWithoutRestore,   // return the item with the menu still on the screen
-  kIgnore,                 // the menu stays open
+  kChoose,                // restore the screen, then return the item
+  kChooseWithoutRestore,  // return the item with the menu still on the screen
+  kIgnore,                // the menu stays open
 };
 
 // Runs the menu loop of menu m once: the item chosen (1..n), or 0 when the menu closed on the bar

@@ -49,6 +49,7 @@ MouseState ReadMouse(Toolkit& tk) {
   state.right = (bx & 2) != 0 ? -1 : 0;
   state.x = cx;
   state.y = dx;
+  if (state.left == 0) tk.LeftPressUsedUp = false;
   return state;
 }
 

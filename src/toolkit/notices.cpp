@@ -43,7 +43,7 @@ std::string FitNotice(std::string_view text) {
 
 void NotProgrammedNotice(Toolkit& tk) {
   OpenNoticeBox(tk, "Sorry, this feature is not", "currently programmed. :(");
-  WaitForLeftPressOrKey(tk);
+  if (WaitForLeftPressOrKey(tk)) tk.LeftPressUsedUp = true;
   CloseNoticeBox(tk);
 }
 
@@ -58,7 +58,7 @@ void ShowErrorBox(Toolkit& tk, std::string_view message, std::string_view name) 
   while (!key_typed && ReadMouse(tk).left != 0) {
     key_typed = !device::PollKey(tk.machine).empty();
   }
-  if (!key_typed) WaitForLeftPressOrKey(tk);
+  if (!key_typed && WaitForLeftPressOrKey(tk)) tk.LeftPressUsedUp = true;
   CloseNoticeBox(tk);
   for (int i = 0; i < hidden; ++i) HideMouse(tk);
 }

@@ -15,10 +15,10 @@ void Pause(Toolkit& tk, float milliseconds) {
   device::WaitMilliseconds(tk.machine, milliseconds);
 }
 
-void WaitForLeftPressOrKey(Toolkit& tk) {
+bool WaitForLeftPressOrKey(Toolkit& tk) {
   for (;;) {
-    if (ReadMouse(tk).left != 0) return;
-    if (!device::PollKey(tk.machine).empty()) return;
+    if (ReadMouse(tk).left != 0) return true;
+    if (!device::PollKey(tk.machine).empty()) return false;
   }
 }
 

@@ -47,6 +47,11 @@ class Toolkit {
   // box that waits for a click show the pointer even when its caller had hidden it.
   int PointerHideDepth = 1;
 
+  // The left press that chose a menu item or closed a notice or error box: it has done its
+  // work, and nothing else may take it (the editor would paint with it). The first mouse read
+  // that sees the left button up clears it.
+  bool LeftPressUsedUp = false;
+
   // Set by the first Pause of the run, which only calibrates.
   bool PauseCalibrated = false;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,48 @@ TEST(Switches, TheProggerStartedByTheSwitchNamesThePlaceholderTile) {
   testing::ProgramRun plain = testing::RunProgram("x", "");
   EXPECT_EQ(run.test->Screen(), plain.test->Screen());
 }
+
+// The first pause of a run only calibrates, wherever it comes: in the welcome box when there is
+// one, else in the first notice. Every poll of the headless host takes 1 ms of virtual time, so
+// the run's time shows whether a notice waited its 500 ms.
+struct FirstPauseRow {
+  const char* name;
+  const char* command_line;
+  int notices;         // Help notices opened, each closed by a key
+  double at_least_ms;  // the run's virtual time
+  double below_ms;
+};
+
+void PrintTo(const FirstPauseRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class FirstPause : public ::testing::TestWithParam<FirstPauseRow> {};
+
+TEST_P(FirstPause, OnlyCalibratesWhereverItComes) {
+  const FirstPauseRow& row = GetParam();
+  testing::ScratchDir dir;
+  // The welcome box closes on a key; a key closes each notice after its pause.
+  std::string script = std::string(row.command_line).empty() ? "key q\n" : "";
+  for (int i = 0; i < row.notices; ++i) script += "move 600 5\ndown left\nup left\nkey x\n";
+  script += "wait 2";
+  const testing::ProgramRun run = testing::RunProgram(row.command_line, script);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.test->tk.PauseCalibrated);
+  const double took = run.test->host.NowMilliseconds();
+  EXPECT_GE(took, row.at_least_ms);
+  EXPECT_LT(took, row.below_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FirstPause,
+    ::testing::Values(FirstPauseRow{"WelcomeBoxThenANoticeThatWaits", "", 1, 500, 600},
+                      FirstPauseRow{"ArgumentThenANoticeThatCalibrates", "x", 1, 0, 110},
+                      FirstPauseRow{"EditorSwitchThenANoticeThatCalibrates", "/t soon", 1, 0, 110},
+                      FirstPauseRow{"ArgumentThenTwoNoticesTheSecondWaits", "x", 2, 500, 610}),
+    [](const ::testing::TestParamInfo<FirstPauseRow>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace tesselo
