@@ -14,6 +14,16 @@ namespace tesselo::editor {
 // What a press on the grid does; the values are those the program's state has always held.
 enum class GridMode : int16_t { kPick = 1, kPaint = 2, kFill = 3 };
 
+// The numbers ToolCell records: only these cells record themselves, and only the mode cells
+// among them move the chosen-tool frame.
+inline constexpr int16_t kPaintCell = 1;
+inline constexpr int16_t kPickCell = 2;
+inline constexpr int16_t kScrollLeftCell = 3;
+inline constexpr int16_t kScrollRightCell = 4;
+inline constexpr int16_t kFillCell = 5;
+inline constexpr int16_t kScrollUpCell = 7;
+inline constexpr int16_t kScrollDownCell = 8;
+
 class Editor {
  public:
   explicit Editor(toolkit::Toolkit& toolkit) : tk(toolkit) {}

@@ -54,7 +54,7 @@ void OpenTileEditor(Editor& ed) {
   ed.ToolMode = GridMode::kPaint;
   // The frame is drawn on the paint cell below; the tool row must know that, or a press on the
   // cell that was chosen before would not move the frame to it.
-  ed.ToolCell = 1;
+  ed.ToolCell = kPaintCell;
   toolkit::HideMouse(tk);
   DrawPanels(tk);
   DrawGrid(ed);

@@ -17,19 +17,19 @@ constexpr int16_t kRaisedDark = 24;
 
 ToolEnd PaintMode(Editor& ed) {
   ed.ToolMode = GridMode::kPaint;
-  ed.ToolCell = 1;
+  ed.ToolCell = kPaintCell;
   return ToolEnd::kHighlight;
 }
 
 ToolEnd PickMode(Editor& ed) {
   ed.ToolMode = GridMode::kPick;
-  ed.ToolCell = 2;
+  ed.ToolCell = kPickCell;
   return ToolEnd::kHighlight;
 }
 
 ToolEnd FillMode(Editor& ed) {
   ed.ToolMode = GridMode::kFill;
-  ed.ToolCell = 5;
+  ed.ToolCell = kFillCell;
   return ToolEnd::kHighlight;
 }
 
@@ -54,7 +54,8 @@ constexpr std::array<std::array<Tool, kToolColumns>, kToolRows> kTools = {{
 
 // Only the paint, pick and fill cells record themselves as a chosen mode.
 void DrawModeHighlight(Editor& ed) {
-  const bool mode_cell = ed.ToolCell == 1 || ed.ToolCell == 2 || ed.ToolCell == 5;
+  const bool mode_cell =
+      ed.ToolCell == kPaintCell || ed.ToolCell == kPickCell || ed.ToolCell == kFillCell;
   if (!mode_cell || ed.ToolCell == ed.PreviousToolCell) return;
   toolkit::HideMouse(ed.tk);
   for (int column = 1; column <= 4; ++column) {

@@ -84,22 +84,22 @@ ToolEnd Resize(Editor& ed, int16_t& size, int step, float hold_ms) {
 }  // namespace
 
 ToolEnd ScrollLeft(Editor& ed) {
-  ed.ToolCell = 3;
+  ed.ToolCell = kScrollLeftCell;
   return ChangePreview(ed, RotateColumnsLeft, 100);
 }
 
 ToolEnd ScrollRight(Editor& ed) {
-  ed.ToolCell = 4;
+  ed.ToolCell = kScrollRightCell;
   return ChangePreview(ed, RotateColumnsRight, 100);
 }
 
 ToolEnd ScrollUp(Editor& ed) {
-  ed.ToolCell = 7;
+  ed.ToolCell = kScrollUpCell;
   return ChangePreview(ed, RotateRowsUp, 150);
 }
 
 ToolEnd ScrollDown(Editor& ed) {
-  ed.ToolCell = 8;
+  ed.ToolCell = kScrollDownCell;
   return ChangePreview(ed, RotateRowsDown, 150);
 }
 
