@@ -116,6 +116,11 @@ void WaitMilliseconds(Machine& m, double milliseconds) {
 
 void EndProgram(Machine& m, int status) {
   CloseAllFiles(m);
+  // Text that never reached standard output (a full disk, a closed pipe) is a failed run.
+  if (const std::string why = HostOf(m).console().FinishOutput(); !why.empty()) {
+    HostOf(m).console().WriteErrorLine("tesselo: cannot write to standard output: " + why);
+    throw ProgramExit{1};
+  }
   throw ProgramExit{status};
 }
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/text_forms.h"
@@ -23,13 +25,6 @@ std::string_view AnsiColour(int colour) {
 
 constexpr std::string_view kAnsiReset = "\x1b[0m";
 
-std::string ToUtf8(std::string_view cp437_text) {
-  std::string out;
-  out.reserve(cp437_text.size());
-  for (char c : cp437_text) out += Cp437ToUtf8(static_cast<unsigned char>(c));
-  return out;
-}
-
 void Put(std::FILE* f, std::string_view bytes) {
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
 }
@@ -39,18 +34,24 @@ void Put(std::FILE* f, std::string_view bytes) {
 Console::Console(std::FILE* out, std::FILE* err)
     : out_(out), err_(err), out_is_terminal_(isatty(fileno(out)) == 1) {}
 
+void Console::NoteOutputError() {
+  if (out_errno_ == 0 && std::ferror(out_) != 0) out_errno_ = errno != 0 ? errno : EIO;
+}
+
 void Console::Write(std::string_view cp437_text) {
   // Each piece carries its own colour and reset, so the user's terminal is never left coloured.
   std::string_view colour = out_is_terminal_ ? AnsiColour(colour_) : std::string_view();
   Put(out_, colour);
-  Put(out_, ToUtf8(cp437_text));
+  Put(out_, Cp437ToUtf8(cp437_text));
   if (!colour.empty()) Put(out_, kAnsiReset);
+  NoteOutputError();
 }
 
 void Console::EndLine() {
   Put(out_, "\n");
   // Keeps the help text and the lines on standard error in order on a shared terminal.
   std::fflush(out_);
+  NoteOutputError();
 }
 
 void Console::SetColour(int colour) {
@@ -59,9 +60,15 @@ void Console::SetColour(int colour) {
 
 void Console::WriteErrorLine(std::string_view cp437_text) {
   std::fflush(out_);
-  Put(err_, ToUtf8(cp437_text));
+  Put(err_, Cp437ToUtf8(cp437_text));
   Put(err_, "\n");
   std::fflush(err_);
+}
+
+std::string Console::FinishOutput() {
+  std::fflush(out_);
+  NoteOutputError();
+  return out_errno_ == 0 ? "" : std::strerror(out_errno_);
 }
 
 }  // namespace tesselo::platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace tesselo::platform {
@@ -23,12 +24,19 @@ class Console {
   void Clear() {}
   // One line on standard error (UTF-8 from code page 437), with a line end.
   void WriteErrorLine(std::string_view cp437_text);
+  // Writes out what standard output holds: "" when everything written has reached it, else
+  // why not ("No space left on device").
+  std::string FinishOutput();
 
  private:
+  // Keeps the reason of the first failed write to `out_`.
+  void NoteOutputError();
+
   std::FILE* out_;
   std::FILE* err_;
   bool out_is_terminal_;
   int colour_ = 7;
+  int out_errno_ = 0;
 };
 
 }  // namespace tesselo::platform

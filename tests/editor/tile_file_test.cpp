@@ -133,6 +133,43 @@ TEST_F(TileFileTest, NamesFollowTheNameRuleBothWays) {
   }
 }
 
+// Letters above 127 are typed in the program's code page and stored in UTF-8, so that other
+// programs find the file by its name; letter case is ignored for them as for A to Z.
+TEST_F(TileFileTest, AccentedNamesAreStoredInUtf8AndFoundInEitherCase) {
+  struct Row {
+    const char* label;
+    std::string saved;    // as typed, code page 437
+    std::string on_disk;  // UTF-8
+    std::string loaded;   // another spelling that finds it
+  };
+  const std::vector<Row> rows = {
+      {"e acute", "caf\x82", "caf\xC3\xA9.tsl", "CAF\x90"},
+      {"u umlaut",
+       "\x81"
+       "ber",
+       "\xC3\xBC"
+       "ber.tsl",
+       "\x9A"
+       "BER"},
+      {"a ring", "\x86", "\xC3\xA5.tsl", "\x8F"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    PaintPattern();
+    SetSize(3, 2);
+    std::string name = r.saved;
+    SaveTile(ed, name);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{r.on_disk});
+    FillPreview(0);
+    SetSize(16, 16);
+    name = r.loaded;
+    LoadTile(ed, name);
+    EXPECT_EQ(ed.TileWidth, 3);
+    EXPECT_EQ(Preview(), PatternTile(3, 2));
+    std::filesystem::remove(dir.path() / r.on_disk);
+  }
+}
+
 TEST_F(TileFileTest, BlankNameDoesNothing) {
   const std::vector<uint8_t> screen = t.Screen();
   for (const std::string typed : {"", "   "}) {

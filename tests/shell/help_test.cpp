@@ -1,9 +1,16 @@
 // The help switch: answered on the console before anything else, and only when it stands alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/headless_host.h"
+#include "shell/program.h"
 #include "shell/shell_test_support.h"
+#include "support/harness.h"
 
 namespace tesselo {
 namespace {
@@ -46,6 +53,27 @@ TEST_P(HelpRequest, PrintsTheHelpAndEndsWithoutTouchingFilesOrScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, HelpRequest, ::testing::Values("/?", "  /?", "/?   ", " /? "));
+
+// Help that cannot be written (standard output on a full disk) is a failed run, and says so.
+TEST(HelpOutput, ThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  testing::ScratchDir dir;
+  platform::HeadlessHost host(
+      {}, std::make_unique<platform::HostFileSystem>(std::vector<std::filesystem::path>{}),
+      std::make_unique<platform::Console>(full, err));
+  shell::Program program(host, "/?");
+  EXPECT_EQ(shell::Run(program), 1);
+  std::fflush(err);
+  std::rewind(err);
+  std::string text;
+  for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);
+  EXPECT_EQ(text, "tesselo: cannot write to standard output: No space left on device\n");
+  std::fclose(err);
+  std::fclose(full);
+}
 
 class NotAHelpRequest : public ::testing::TestWithParam<const char*> {};
 

@@ -245,7 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
         TileFileCase{"StartTileWithDot", "", true, "FOO.TSL", "", "FOO.tsl"},
         TileFileCase{"EditorWithoutName", "", true, "", "", "soon.tsl"},
         TileFileCase{"NoEditor", "", false, "soon", "", "mytile.tsl"},
-        TileFileCase{"NoEditorIgnoresDisk", "", false, "soon", "soon.tsl", "mytile.tsl"}),
+        TileFileCase{"NoEditorIgnoresDisk", "", false, "soon", "soon.tsl", "mytile.tsl"},
+        // A name no file may have never stands in the user's program.
+        TileFileCase{"StartTileWithALineEnd", "", true, "A\nPRINT", "", "mytile.tsl"},
+        TileFileCase{"StartTileWithAQuote", "", true, "A\"B", "", "mytile.tsl"},
+        TileFileCase{"StartTileRefusedFileMenuNameTaken", "ok", true, "A\nB", "", "ok.tsl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

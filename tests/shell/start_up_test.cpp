@@ -1,6 +1,7 @@
 // Start-up: tables and defaults, the welcome box, and the switches that open a tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -152,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Both tests match; the later one takes the name from the 9th character.
         SwitchCase{"/tileedxoo", TileOnDisk{"oo.tsl", 2, 2, 9}, shell::StartSwitch::kTileEditor,
                    Loaded::kWritten, false},
+        SwitchCase{"/t caf\xC3\xA9", TileOnDisk{"caf\xC3\xA9.tsl", 3, 3, 12},
+                   shell::StartSwitch::kTileEditor, Loaded::kWritten, false},
         SwitchCase{"/tabc", TileOnDisk{"bc.tsl", 4, 4, 33}, shell::StartSwitch::kTileEditor,
                    Loaded::kWritten, false},
         SwitchCase{"/t", std::nullopt, shell::StartSwitch::kTileEditor, Loaded::kSoon, false},
@@ -217,6 +220,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FirstPauseRow>& info) {
       return std::string(info.param.name);
     });
+
+// A line end in the start tile's name must not become a line of the user's program: the name
+// is refused when the editor opens, and the Progger's note names the placeholder.
+TEST(Switches, AStartTileNameWithALineEndNeverReachesTheBasicText) {
+  testing::ScratchDir dir;
+  testing::ProgramRun run =
+      testing::RunProgram("/t x\nPRINT \"gotcha\"",
+                          "key Esc\nwait 2\nmove 200 5\ndown left\nmove 200 25\nup left\n"
+                          "type pg\nkey Enter\nwait 1");
+  ASSERT_TRUE(dir.Exists("pg.bas"));
+  const std::vector<uint8_t> bytes = dir.Read("pg.bas");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("GOTCHA"), std::string::npos) << text;
+  EXPECT_NE(text.find("BLOAD \"mytile.tsl\", VARPTR(Array(0))"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23) << text;
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"pg.bas"});
+}
 
 }  // namespace
 }  // namespace tesselo
