@@ -18,6 +18,7 @@ int FileErrorNumber(platform::FileError error) {
     case FileError::kAccessDenied:
       return kPermissionDenied;
     case FileError::kNotAFile:
+    case FileError::kAlreadyExists:
       return kPathFileAccessError;
     case FileError::kDiskFull:
       return kDiskFull;

@@ -30,23 +30,27 @@ std::vector<uint8_t> ReadUpTo(platform::FileHandle& file, size_t limit, const st
 
 size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest) {
   CheckFileName(name);
-  std::unique_ptr<platform::FileHandle> file;
-  CheckFileResult(HostOf(m).files().OpenForReading(name, file), name);
-  // No more than the header and a destination's worth can matter.
-  const std::vector<uint8_t> bytes =
-      ReadUpTo(*file, kImageHeaderBytes + std::min(dest.size(), kMaxImageData), name);
-  const ParsedImage image = ParseImageFile(bytes, dest.size());
-  if (image.error() != 0) RaiseFileError(image.error(), name);
-  std::copy(image.data.begin(), image.data.end(), dest.begin());
-  return image.data.size();
+  return GuardMemory(name, [&] {
+    std::unique_ptr<platform::FileHandle> file;
+    CheckFileResult(HostOf(m).files().OpenForReading(name, file), name);
+    // No more than the header and a destination's worth can matter.
+    const std::vector<uint8_t> bytes =
+        ReadUpTo(*file, kImageHeaderBytes + std::min(dest.size(), kMaxImageData), name);
+    const ParsedImage image = ParseImageFile(bytes, dest.size());
+    if (image.error() != 0) RaiseFileError(image.error(), name);
+    std::copy(image.data.begin(), image.data.end(), dest.begin());
+    return image.data.size();
+  });
 }
 
 void SaveImageFile(Machine& m, const std::string& name, std::span<const uint8_t> source,
                    uint16_t offset_field) {
   CheckFileName(name);
   if (source.size() > kMaxImageData) RaiseFatalError(kIllegalFunctionCall);
-  const std::vector<uint8_t> bytes = EncodeImageFile(source, offset_field, kDataSegment);
-  CheckFileResult(HostOf(m).files().ReplaceFile(name, bytes), name);
+  GuardMemory(name, [&] {
+    const std::vector<uint8_t> bytes = EncodeImageFile(source, offset_field, kDataSegment);
+    CheckFileResult(HostOf(m).files().ReplaceFile(name, bytes), name);
+  });
 }
 
 }  // namespace tesselo::device

@@ -27,10 +27,9 @@ struct NumberedFile {
   std::vector<uint8_t> input_buffer;  // what has been read and not yet consumed
   size_t input_pos = 0;
   bool input_eof = false;
-  // Appending: the old file, where writing starts, and what was written; the file is replaced
-  // as a whole when it is closed, so a failure never leaves half the text in it.
-  std::vector<uint8_t> old_bytes;
-  size_t write_start = 0;
+  // Appending: where writing starts in the old file, and what was written; the file is
+  // rewritten as a whole when it is closed, so a failure never leaves half the text in it.
+  uint64_t write_start = 0;
   std::vector<uint8_t> written;
 };
 

@@ -81,49 +81,60 @@ void Discard(NumberedFile& file) {
   file = NumberedFile{};
 }
 
-// Where an append writes: the file as it is, and the first Ctrl-Z among its last 128 bytes, or
-// its end.
-struct AppendStart {
-  std::vector<uint8_t> old_bytes;
-  size_t write_start = 0;
-};
+void Commit(NumberedFile& file, platform::FileSystem& files) {
+  const std::string name = file.name;
+  const uint64_t at = file.write_start;
+  const std::vector<uint8_t> written = std::move(file.written);
+  Discard(file);
+  GuardMemory(name, [&] { CheckFileResult(files.RewriteFile(name, at, written), name); });
+}
 
-AppendStart ReadForAppend(platform::FileSystem& files, const std::string& name) {
-  AppendStart start;
-  const platform::FileError read_error = files.ReadExisting(name, start.old_bytes);
-  if (read_error == platform::FileError::kNotFound) {
-    start.old_bytes.clear();
-  } else {
-    CheckFileResult(read_error, name);
+// Where appending to the file starts: at the first Ctrl-Z among its last 128 bytes, else at its
+// end. The file is read through once, keeping only those last bytes.
+uint64_t AppendPosition(platform::FileHandle& old, const std::string& name) {
+  std::vector<uint8_t> window;  // the last bytes read, at most the window and one chunk
+  std::vector<uint8_t> chunk(kReadChunk);
+  uint64_t size = 0;
+  for (;;) {
+    size_t got = 0;
+    CheckFileResult(old.Read(chunk, got), name);
+    window.insert(window.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    size += got;
+    if (window.size() > kCtrlZWindow) {
+      window.erase(window.begin(), window.end() - static_cast<long>(kCtrlZWindow));
+    }
+    if (got < chunk.size()) break;
   }
+  const auto ctrl_z = std::find(window.begin(), window.end(), kCtrlZ);
+  return size - static_cast<uint64_t>(window.end() - ctrl_z);
+}
+
+// Where an append to the file writes, checking that it may be written: 0 for a missing file.
+uint64_t AppendStart(platform::FileSystem& files, const std::string& name) {
+  const uint64_t start = GuardMemory(name, [&] {
+    std::unique_ptr<platform::FileHandle> old;
+    const platform::FileError open_error = files.OpenExisting(name, old);
+    if (open_error == platform::FileError::kNotFound) return uint64_t{0};
+    CheckFileResult(open_error, name);
+    return AppendPosition(*old, name);
+  });
   CheckFileResult(files.CheckWritable(name), name);
-  const std::vector<uint8_t>& old = start.old_bytes;
-  const size_t window_start = old.size() > kCtrlZWindow ? old.size() - kCtrlZWindow : 0;
-  const auto ctrl_z = std::find(old.begin() + static_cast<long>(window_start), old.end(), kCtrlZ);
-  start.write_start = static_cast<size_t>(ctrl_z - old.begin());
   return start;
 }
 
-// The old bytes up to the start, the new text over them, and any old bytes beyond it, put in
-// place of the file at once.
-platform::FileError WriteAppended(platform::FileSystem& files, const std::string& name,
-                                  const AppendStart& start, std::span<const uint8_t> written) {
-  const std::vector<uint8_t>& old = start.old_bytes;
-  std::vector<uint8_t> bytes(old.begin(), old.begin() + static_cast<long>(start.write_start));
-  bytes.insert(bytes.end(), written.begin(), written.end());
-  const size_t overwritten_end = start.write_start + written.size();
-  if (overwritten_end < old.size()) {
-    bytes.insert(bytes.end(), old.begin() + static_cast<long>(overwritten_end), old.end());
+void AppendItems(NumberedFile& file, std::initializer_list<TextItem> items, bool line_end) {
+  for (const TextItem& item : items) {
+    if (const auto* text = std::get_if<std::string_view>(&item)) {
+      file.written.insert(file.written.end(), text->begin(), text->end());
+    } else {
+      AppendNumberText(file.written, std::get<int16_t>(item));
+      file.written.push_back(' ');
+    }
   }
-  return files.ReplaceFile(name, bytes);
-}
-
-void Commit(NumberedFile& file, platform::FileSystem& files) {
-  const std::string name = file.name;
-  const platform::FileError error = WriteAppended(
-      files, name, AppendStart{std::move(file.old_bytes), file.write_start}, file.written);
-  Discard(file);
-  CheckFileResult(error, name);
+  if (line_end) {
+    file.written.push_back('\r');
+    file.written.push_back('\n');
+  }
 }
 
 }  // namespace
@@ -140,18 +151,18 @@ void OpenInput(Machine& m, const std::string& name, int file_number) {
 
 void OpenAppend(Machine& m, const std::string& name, int file_number) {
   NumberedFile& file = FreeSlot(m, name, file_number);
-  AppendStart start = ReadForAppend(HostOf(m).files(), name);
+  const uint64_t write_start = AppendStart(HostOf(m).files(), name);
   Discard(file);
   file.mode = NumberedFile::Mode::kAppend;
   file.name = name;
-  file.write_start = start.write_start;
-  file.old_bytes = std::move(start.old_bytes);
+  file.write_start = write_start;
 }
 
 void AppendToFile(platform::FileSystem& files, const std::string& name,
                   std::span<const uint8_t> text) {
   CheckFileName(name);
-  CheckFileResult(WriteAppended(files, name, ReadForAppend(files, name), text), name);
+  const uint64_t at = AppendStart(files, name);
+  GuardMemory(name, [&] { CheckFileResult(files.RewriteFile(name, at, text), name); });
 }
 
 int16_t ReadNumberItem(Machine& m, int file_number) {
@@ -180,18 +191,7 @@ int16_t ReadNumberItem(Machine& m, int file_number) {
 void WriteText(Machine& m, int file_number, std::initializer_list<TextItem> items, bool line_end) {
   NumberedFile& file = OpenSlot(m, file_number);
   if (file.mode != NumberedFile::Mode::kAppend) RaiseFatalError(kBadFileMode);
-  for (const TextItem& item : items) {
-    if (const auto* text = std::get_if<std::string_view>(&item)) {
-      file.written.insert(file.written.end(), text->begin(), text->end());
-    } else {
-      AppendNumberText(file.written, std::get<int16_t>(item));
-      file.written.push_back(' ');
-    }
-  }
-  if (line_end) {
-    file.written.push_back('\r');
-    file.written.push_back('\n');
-  }
+  GuardMemory(file.name, [&] { AppendItems(file, items, line_end); });
 }
 
 void CloseFile(Machine& m, int file_number) {

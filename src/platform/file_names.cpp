@@ -1,6 +1,7 @@
 #include "platform/file_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,6 +27,26 @@ SplitName Split(const std::string& name) {
 
 bool IsBadName(const std::string& name) {
   return name.empty() || name.find('\0') != std::string::npos;
+}
+
+FileError OpenPlainFile(const std::string& path, const std::string& dir, int& fd) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError::kNotAFile;
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return FromErrno(errno, dir);
+  FileError refused = FileError::kOk;
+  if (::fstat(fd, &st) != 0) {
+    refused = FromErrno(errno, "");
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = FileError::kNotAFile;
+  }
+  if (refused != FileError::kOk) {
+    ::close(fd);
+    fd = -1;
+    return refused;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return FileError::kOk;
 }
 
 bool Exists(const std::string& path) {

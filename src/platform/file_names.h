@@ -25,6 +25,12 @@ bool IsBadName(const std::string& name);
 // matched exactly.
 std::string FindOnDisk(const std::string& prefix, const std::string& name);
 
+// Opens the plain file at `path` for reading into `fd` (links followed). Anything else is
+// refused with kNotAFile before it is opened (opening a device may already do something) and
+// again after, in case the name changed in between; the open does not wait, so that a FIFO put
+// there meanwhile cannot hang it. `dir` is the name's directory part, as for FromErrno.
+FileError OpenPlainFile(const std::string& path, const std::string& dir, int& fd);
+
 // Whether some entry (of any kind) exists at `path`.
 bool Exists(const std::string& path);
 

@@ -49,29 +49,14 @@ class FdFile : public FileHandle {
   int fd_;
 };
 
-// Opens `name` under `prefix` (empty for the current directory) with the case rule. Anything
-// but a plain file is refused before it is opened (opening a device may already do something)
-// and again after, in case the name was changed in between; the open itself does not wait, so
-// that a FIFO put there meanwhile cannot hang it.
+// Opens `name` under `prefix` (empty for the current directory) with the case rule.
 FileError OpenUnder(const std::string& prefix, const std::string& name,
                     std::unique_ptr<FileHandle>& out) {
-  std::string path = file_names::FindOnDisk(prefix, name);
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError::kNotAFile;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return FromErrno(errno, prefix + Split(name).dir);
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    return FromErrno(err, "");
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return FileError::kNotAFile;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  out = std::make_unique<FdFile>(fd);
-  return FileError::kOk;
+  int fd = -1;
+  FileError e =
+      file_names::OpenPlainFile(file_names::FindOnDisk(prefix, name), prefix + Split(name).dir, fd);
+  if (e == FileError::kOk) out = std::make_unique<FdFile>(fd);
+  return e;
 }
 
 bool IsMissing(FileError e) {
@@ -96,18 +81,9 @@ FileError HostFileSystem::OpenForReading(const std::string& name,
   return here;
 }
 
-FileError HostFileSystem::ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) {
+FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  std::unique_ptr<FileHandle> file;
-  if (FileError e = OpenUnder("", name, file); e != FileError::kOk) return e;
-  bytes.clear();
-  uint8_t chunk[8192];
-  for (;;) {
-    size_t got = 0;
-    if (FileError e = file->Read(chunk, got); e != FileError::kOk) return e;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) return FileError::kOk;
-  }
+  return OpenUnder("", name, out);
 }
 
 FileError HostFileSystem::CheckWritable(const std::string& name) {
@@ -147,14 +123,40 @@ std::string HostFileSystem::NameOnDisk(const std::string& name) {
 }
 
 bool FileSystem::Exists(const std::string& name) {
-  std::vector<uint8_t> bytes;
-  const FileError error = ReadExisting(name, bytes);
+  std::unique_ptr<FileHandle> file;
+  const FileError error = OpenExisting(name, file);
   return error != FileError::kNotFound && error != FileError::kPathNotFound;
 }
 
 bool HostFileSystem::Exists(const std::string& name) {
   if (file_names::IsBadName(name)) return false;
   return file_names::Exists(file_names::FindOnDisk("", name));
+}
+
+std::string FileErrorText(FileError error) {
+  switch (error) {
+    case FileError::kOk:
+      return "no error";
+    case FileError::kNotFound:
+      return "no such file";
+    case FileError::kPathNotFound:
+      return "no such directory";
+    case FileError::kBadName:
+      return "not a usable file name";
+    case FileError::kAccessDenied:
+      return "permission denied";
+    case FileError::kNotAFile:
+      return "not a plain file";
+    case FileError::kAlreadyExists:
+      return "the name is taken";
+    case FileError::kDiskFull:
+      return "the disk is full";
+    case FileError::kTooManyFiles:
+      return "too many open files";
+    case FileError::kIoError:
+      return "input/output error";
+  }
+  return "unknown error";
 }
 
 std::vector<std::filesystem::path> DefaultDataDirectories() {

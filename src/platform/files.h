@@ -18,14 +18,15 @@ namespace tesselo::platform {
 
 enum class FileError {
   kOk,
-  kNotFound,      // no such file
-  kPathNotFound,  // the directory part does not exist
-  kBadName,       // a name the file system rejects
-  kAccessDenied,  // permission refused
-  kNotAFile,      // a directory, FIFO, device or socket where a plain file should be
-  kDiskFull,      // fewer bytes stored than asked
-  kTooManyFiles,  // no free file handle
-  kIoError,       // any other failure of the file system
+  kNotFound,       // no such file
+  kPathNotFound,   // the directory part does not exist
+  kBadName,        // a name the file system rejects
+  kAccessDenied,   // permission refused
+  kNotAFile,       // a directory, FIFO, device or socket where a plain file should be
+  kDiskFull,       // fewer bytes stored than asked
+  kTooManyFiles,   // no free file handle
+  kAlreadyExists,  // a new file was asked for, and the name is taken
+  kIoError,        // any other failure of the file system
 };
 
 // An open file. Reads and writes are sequential from the current position.
@@ -45,9 +46,9 @@ class FileSystem {
   // that differs only in letter case), then the data directory.
   virtual FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
 
-  // Reads a whole file of the current directory (same name rule, no data directory), for
+  // Opens a file of the current directory for reading (same name rule, no data directory), for
   // files the program is about to change. kNotFound when it does not exist.
-  virtual FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) = 0;
+  virtual FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
 
   // Checks that `name` could be created or replaced in the current directory, without
   // changing anything.
@@ -59,6 +60,18 @@ class FileSystem {
   // no temporary file is left behind. An existing file keeps its permission bits; an existing
   // file whose name differs only in letter case is the one replaced.
   virtual FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) = 0;
+
+  // Replaces a file of the current directory as ReplaceFile does with its own bytes, in which
+  // `bytes` stand from byte `at` on (the file grows where they reach past its end; a missing
+  // file counts as empty). The old bytes are copied piece by piece, so a file of any size
+  // takes little memory.
+  virtual FileError RewriteFile(const std::string& name, uint64_t at,
+                                std::span<const uint8_t> bytes) = 0;
+
+  // Creates a new file of the current directory holding exactly `bytes`, whole or not at all.
+  // kAlreadyExists when anything has that name, a link leading nowhere included: such a name is
+  // never followed, opened or replaced.
+  virtual FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) = 0;
 
   // The name of the file in the current directory that `name` refers to, spelled as it is on
   // disk; `name` itself when there is none.
@@ -76,9 +89,12 @@ class HostFileSystem : public FileSystem {
   explicit HostFileSystem(std::vector<std::filesystem::path> data_dirs);
 
   FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
-  FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError CheckWritable(const std::string& name) override;
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  FileError RewriteFile(const std::string& name, uint64_t at,
+                        std::span<const uint8_t> bytes) override;
+  FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
   bool Exists(const std::string& name) override;
 
@@ -87,6 +103,9 @@ class HostFileSystem : public FileSystem {
  private:
   std::vector<std::filesystem::path> data_dirs_;
 };
+
+// "no such file", "permission denied", ... for a message.
+std::string FileErrorText(FileError error);
 
 // The data directories, in the order they are searched: the folder TESSELO_DATA names, the
 // folder of the running program (a build tree), and ../share/tesselo beside it (an install).

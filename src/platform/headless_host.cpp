@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/screen_files.h"
+
 namespace tesselo::platform {
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::unique_ptr<FileSystem> files,
                            std::unique_ptr<Console> console)

@@ -100,9 +100,4 @@ class HeadlessHost : public Host {
   uint64_t polls_ = 0;
 };
 
-// Writes the screen as `dump` does, and as `snap` does (PNG, libpng). Throw std::runtime_error
-// naming the file when it cannot be written.
-void WriteScreenDump(const VideoMemory& video, const std::string& path);
-void WriteScreenPng(const VideoMemory& video, const std::string& path);
-
 }  // namespace tesselo::platform

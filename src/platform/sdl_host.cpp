@@ -17,6 +17,7 @@
 #include "platform/headless_host.h"
 #include "platform/key_text.h"
 #include "platform/pointer_sprite.h"
+#include "platform/screen_files.h"
 
 namespace tesselo::platform {
 
@@ -468,21 +469,7 @@ void SdlHost::ToggleFullScreen() {
 }
 
 void SdlHost::SaveScreenshot() {
-  if (video_ == nullptr) return;
-  for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "tesselo-%03d.png", n);
-    std::error_code error;
-    if (std::filesystem::exists(name, error) || error) continue;
-    try {
-      WriteScreenPng(*video_, name);
-      console_.WriteErrorLine(std::string("Screenshot saved as ") + name);
-    } catch (const std::exception& e) {
-      console_.WriteErrorLine(e.what());
-    }
-    return;
-  }
-  console_.WriteErrorLine("No free screenshot name left (tesselo-001.png to tesselo-999.png)");
+  if (video_ != nullptr) console_.WriteErrorLine(platform::SaveScreenshot(*video_, files_));
 }
 
 bool SdlHost::TakeScreenChanges() {

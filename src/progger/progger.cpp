@@ -1,5 +1,6 @@
 #include "progger/progger.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -84,12 +85,18 @@ void RunProgger(toolkit::Toolkit& tk, const std::string& tile_file) {
     }
     return;
   }
+  int failure = 0;
   try {
     AppendLines(tk.machine, bas.file, tile_file);
   } catch (const device::FatalError& error) {
+    failure = error.number();
+  } catch (const std::bad_alloc&) {
+    failure = device::kOutOfMemory;
+  }
+  if (failure != 0) {
     device::CloseAllFiles(tk.machine, false);
     RemoveDialog(tk);
-    toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), bas.shown);
+    toolkit::ShowErrorBox(tk, device::ErrorMessage(failure), bas.shown);
     return;
   }
   RemoveDialog(tk);

@@ -9,30 +9,6 @@ namespace tesselo::tsl {
 
 using platform::FileError;
 
-std::string FileErrorText(FileError error) {
-  switch (error) {
-    case FileError::kOk:
-      return "no error";
-    case FileError::kNotFound:
-      return "no such file";
-    case FileError::kPathNotFound:
-      return "no such directory";
-    case FileError::kBadName:
-      return "not a usable file name";
-    case FileError::kAccessDenied:
-      return "permission denied";
-    case FileError::kNotAFile:
-      return "not a plain file";
-    case FileError::kDiskFull:
-      return "the disk is full";
-    case FileError::kTooManyFiles:
-      return "too many open files";
-    case FileError::kIoError:
-      return "input/output error";
-  }
-  return "unknown error";
-}
-
 FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit) {
   std::unique_ptr<platform::FileHandle> file;
   if (FileError e = files.OpenForReading(name, file); e != FileError::kOk) {

@@ -25,7 +25,6 @@ FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, si
 void WriteFileBytes(platform::FileSystem& files, const std::string& name,
                     std::span<const uint8_t> bytes);
 
-// "no such file", "permission denied", ... for a message.
-std::string FileErrorText(platform::FileError error);
+using platform::FileErrorText;
 
 }  // namespace tesselo::tsl

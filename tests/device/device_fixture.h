@@ -39,8 +39,9 @@ class FailingFileSystem : public platform::FileSystem {
                                      std::unique_ptr<platform::FileHandle>& out) override {
     return real_.OpenForReading(name, out);
   }
-  platform::FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override {
-    return real_.ReadExisting(name, bytes);
+  platform::FileError OpenExisting(const std::string& name,
+                                   std::unique_ptr<platform::FileHandle>& out) override {
+    return real_.OpenExisting(name, out);
   }
   platform::FileError CheckWritable(const std::string& name) override {
     return real_.CheckWritable(name);
@@ -49,6 +50,16 @@ class FailingFileSystem : public platform::FileSystem {
                                   std::span<const uint8_t> bytes) override {
     if (replace_error != platform::FileError::kOk) return replace_error;
     return real_.ReplaceFile(name, bytes);
+  }
+  platform::FileError RewriteFile(const std::string& name, uint64_t at,
+                                  std::span<const uint8_t> bytes) override {
+    if (replace_error != platform::FileError::kOk) return replace_error;
+    return real_.RewriteFile(name, at, bytes);
+  }
+  platform::FileError CreateNewFile(const std::string& name,
+                                    std::span<const uint8_t> bytes) override {
+    if (replace_error != platform::FileError::kOk) return replace_error;
+    return real_.CreateNewFile(name, bytes);
   }
   std::string NameOnDisk(const std::string& name) override { return real_.NameOnDisk(name); }
 

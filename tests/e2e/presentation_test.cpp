@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,15 +155,20 @@ TEST_F(WindowTest, F12SavesTheScreenUnderNewNamesWithoutTheProgramSeeingTheKey) 
   TesseloWindow w(x_, {});
   ASSERT_TRUE(w.found());
   ASSERT_TRUE(w.WaitForDots("the welcome box", {{40, 40, kLight}, {42, 42, kFace}}, palette_));
-  for (const char* name : {"tesselo-001.png", "tesselo-002.png"}) {
+  // A planted link that leads nowhere: the screenshot must neither follow nor replace it.
+  std::filesystem::create_directory(dir_.path() / "elsewhere");
+  std::filesystem::create_symlink("elsewhere/victim", dir_.path() / "tesselo-001.png");
+  for (const char* name : {"tesselo-002.png", "tesselo-003.png"}) {
     SCOPED_TRACE(name);
     w.Key("F12");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!dir_.Exists(name) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A screenshot appears under its name only once it is written whole.
     ASSERT_TRUE(dir_.Exists(name));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole by now
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "elsewhere" / "victim"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "tesselo-001.png"));
     const SavedPicture saved = ReadPng(name);
     ASSERT_TRUE(saved.read);
     EXPECT_TRUE(saved.indexed) << "saved with its palette";

@@ -72,11 +72,9 @@ FileError MemoryFiles::OpenForReading(const std::string& name,
   return FileError::kOk;
 }
 
-FileError MemoryFiles::ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) {
-  const std::vector<uint8_t>* found = Find(name);
-  if (found == nullptr) return FileError::kNotFound;
-  bytes = *found;
-  return FileError::kOk;
+FileError MemoryFiles::OpenExisting(const std::string& name,
+                                    std::unique_ptr<platform::FileHandle>& out) {
+  return OpenForReading(name, out);
 }
 
 FileError MemoryFiles::CheckWritable(const std::string&) {
@@ -88,6 +86,24 @@ FileError MemoryFiles::ReplaceFile(const std::string& name, std::span<const uint
   if (disk_full) return FileError::kDiskFull;
   Put(name, bytes);
   return FileError::kOk;
+}
+
+FileError MemoryFiles::RewriteFile(const std::string& name, uint64_t at,
+                                   std::span<const uint8_t> bytes) {
+  if (refuse_writes) return FileError::kAccessDenied;
+  if (disk_full) return FileError::kDiskFull;
+  const std::vector<uint8_t>* old = Find(name);
+  std::vector<uint8_t> now = old != nullptr ? *old : std::vector<uint8_t>{};
+  const size_t start = std::min<size_t>(static_cast<size_t>(at), now.size());
+  if (now.size() < start + bytes.size()) now.resize(start + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), now.begin() + static_cast<long>(start));
+  Put(name, now);
+  return FileError::kOk;
+}
+
+FileError MemoryFiles::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (Find(name) != nullptr) return FileError::kAlreadyExists;
+  return ReplaceFile(name, bytes);
 }
 
 FuzzProgram::FuzzProgram(std::string_view script)

@@ -27,16 +27,21 @@ class MemoryFiles : public platform::FileSystem {
  public:
   std::map<std::string, std::vector<uint8_t>> files;  // lower case name: bytes
   bool refuse_writes = false;  // CheckWritable and ReplaceFile answer "access denied"
-  bool disk_full = false;      // ReplaceFile answers "disk full"
+  bool disk_full = false;      // ReplaceFile, RewriteFile and CreateNewFile answer "disk full"
 
   void Put(const std::string& name, std::span<const uint8_t> bytes);
   const std::vector<uint8_t>* Find(const std::string& name) const;
 
   platform::FileError OpenForReading(const std::string& name,
                                      std::unique_ptr<platform::FileHandle>& out) override;
-  platform::FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  platform::FileError OpenExisting(const std::string& name,
+                                   std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError CheckWritable(const std::string& name) override;
   platform::FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  platform::FileError RewriteFile(const std::string& name, uint64_t at,
+                                  std::span<const uint8_t> bytes) override;
+  platform::FileError CreateNewFile(const std::string& name,
+                                    std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override { return name; }
 };
 

@@ -22,9 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadThrough(FileSystem& files, const std::string& name, FileError& error) {
+// Opens for reading (or, with `existing`, as a file about to change) and reads it all.
+std::string ReadThrough(FileSystem& files, const std::string& name, FileError& error,
+                        bool existing = false) {
   std::unique_ptr<FileHandle> handle;
-  error = files.OpenForReading(name, handle);
+  error = existing ? files.OpenExisting(name, handle) : files.OpenForReading(name, handle);
   if (error != FileError::kOk) return "";
   std::string text;
   uint8_t chunk[3];  // small, so that reading goes on across several calls
@@ -94,17 +96,14 @@ TEST_F(HostFilesTest, SizeOfAnOpenFile) {
   EXPECT_EQ(size, 5u);
 }
 
-TEST_F(HostFilesTest, ReadExistingLooksOnlyInTheCurrentDirectory) {
-  std::vector<uint8_t> bytes;
-  EXPECT_EQ(files.ReadExisting("HOUSE.TSL", bytes), FileError::kOk);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "house");
-  EXPECT_EQ(files.ReadExisting("fontdata.dat", bytes), FileError::kNotFound);
-  EXPECT_EQ(files.ReadExisting("adir", bytes), FileError::kNotAFile);
-
-  std::string big(20000, 'q');
-  scratch.Write("big.bas", big);
-  EXPECT_EQ(files.ReadExisting("big.bas", bytes), FileError::kOk);
-  EXPECT_EQ(bytes.size(), big.size());
+TEST_F(HostFilesTest, OpenExistingLooksOnlyInTheCurrentDirectory) {
+  FileError error;
+  EXPECT_EQ(ReadThrough(files, "HOUSE.TSL", error, true), "house");
+  EXPECT_EQ(error, FileError::kOk);
+  ReadThrough(files, "fontdata.dat", error, true);
+  EXPECT_EQ(error, FileError::kNotFound);
+  ReadThrough(files, "adir", error, true);
+  EXPECT_EQ(error, FileError::kNotAFile);
 }
 
 // Only plain files are read; anything else is refused at once, before a read could wait on it.
@@ -125,8 +124,7 @@ TEST_P(SpecialFiles, AreRefusedAtOnce) {
   std::unique_ptr<FileHandle> handle;
   EXPECT_EQ(files.OpenForReading("it.tsl", handle), GetParam().error);
   EXPECT_EQ(files.OpenForReading("IT.TSL", handle), GetParam().error) << "through the case rule";
-  std::vector<uint8_t> bytes;
-  EXPECT_EQ(files.ReadExisting("it.tsl", bytes), GetParam().error);
+  EXPECT_EQ(files.OpenExisting("it.tsl", handle), GetParam().error);
   if (GetParam().error != FileError::kNotFound) {
     EXPECT_EQ(files.CheckWritable("it.tsl"), FileError::kNotAFile);
     EXPECT_EQ(files.ReplaceFile("it.tsl", std::vector<uint8_t>{1, 2}), FileError::kNotAFile);

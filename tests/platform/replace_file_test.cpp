@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,99 @@ TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {
   }
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"adir", "locked.tsl", "ro", "tile.tsl"}));
   ExpectUntouched("tile.tsl", "old");
+}
+
+// Rewriting: the old bytes with new ones standing from a position on, copied piece by piece.
+struct RewriteCase {
+  const char* label;
+  const char* old_text;  // nullptr: no file
+  uint64_t at;
+  std::string bytes;
+  std::string result;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RewriteFileTest : public ReplaceFileTest,
+                        public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(RewriteFileTest, PutsTheBytesInPlaceAndKeepsTheRest) {
+  const RewriteCase& c = GetParam();
+  if (c.old_text != nullptr) scratch.Write("game.bas", c.old_text);
+  // An old file is found letter case ignored; a new one takes the name as given.
+  const char* name = c.old_text != nullptr ? "GAME.BAS" : "game.bas";
+  ASSERT_EQ(files.RewriteFile(name, c.at, Bytes(c.bytes)), FileError::kOk);
+  EXPECT_EQ(scratch.Read("game.bas"), Bytes(c.result));
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"game.bas"}) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RewriteFileTest,
+                         ::testing::Values(RewriteCase{"new file", nullptr, 0, "text", "text"},
+                                           RewriteCase{"at the end", "old", 3, "new", "oldnew"},
+                                           RewriteCase{"over the middle",
+                                                       "abc\x1A"
+                                                       "defgh",
+                                                       3, "XY", "abcXYefgh"},
+                                           RewriteCase{"past the old end",
+                                                       "abc\x1A"
+                                                       "d",
+                                                       3, "XYZ", "abcXYZ"},
+                                           RewriteCase{"nothing new", "same", 4, "", "same"}),
+                         [](const auto& info) {
+                           std::string name = info.param.label;
+                           for (char& ch : name) ch = ch == ' ' ? '_' : ch;
+                           return name;
+                         });
+
+TEST_F(ReplaceFileTest, RewritingCopiesAFileLargerThanItsPieces) {
+  std::string old(300000, 'x');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 23);
+  scratch.Write("big.bas", old);
+  ASSERT_EQ(files.RewriteFile("big.bas", 150001, Bytes("MID")), FileError::kOk);
+  std::string want = old;
+  want.replace(150001, 3, "MID");
+  EXPECT_EQ(scratch.Read("big.bas"), Bytes(want));
+}
+
+TEST_F(ReplaceFileTest, RewritingAFifoOrADeviceIsRefused) {
+  ASSERT_EQ(mkfifo("pipe.bas", 0644), 0);
+  fs::create_symlink("/dev/zero", "zero.bas");
+  EXPECT_EQ(files.RewriteFile("pipe.bas", 0, Bytes("x")), FileError::kNotAFile);
+  EXPECT_EQ(files.RewriteFile("zero.bas", 0, Bytes("x")), FileError::kNotAFile);
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"pipe.bas", "zero.bas"}));
+}
+
+// A new file never takes a name that is there already, of whatever kind.
+TEST_F(ReplaceFileTest, NewFilesNeverReplaceOrFollowAName) {
+  scratch.Write("taken.png", "mine");
+  scratch.Write("TAKEN2.PNG", "mine too");
+  fs::create_directory("elsewhere");
+  fs::create_symlink("elsewhere/victim", "dangling.png");
+  fs::create_directory("adir.png");
+  for (const char* name : {"taken.png", "taken2.png", "dangling.png", "adir.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(files.CreateNewFile(name, Bytes("picture")), FileError::kOk);
+  }
+  EXPECT_EQ(scratch.Read("taken.png"), Bytes("mine"));
+  EXPECT_EQ(scratch.Read("TAKEN2.PNG"), Bytes("mine too"));
+  EXPECT_FALSE(fs::exists("elsewhere/victim")) << "the link was followed";
+  EXPECT_TRUE(fs::is_symlink("dangling.png"));
+  EXPECT_EQ(files.CreateNewFile("dangling.png", Bytes("x")), FileError::kAlreadyExists);
+
+  ASSERT_EQ(files.CreateNewFile("fresh.png", Bytes("picture")), FileError::kOk);
+  EXPECT_EQ(scratch.Read("fresh.png"), Bytes("picture"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"TAKEN2.PNG", "adir.png", "dangling.png",
+                                                      "elsewhere", "fresh.png", "taken.png"}));
+}
+
+TEST_F(ReplaceFileTest, ANewFileOnAFullDiskIsNotThereAtAll) {
+  {
+    FileSizeLimit limit(3);
+    EXPECT_EQ(files.CreateNewFile("shot.png", Bytes("a whole picture")), FileError::kDiskFull);
+  }
+  EXPECT_TRUE(scratch.List().empty()) << "a part of the file, or its temporary file, was left";
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
+#include "platform/screen_files.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/files.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {
@@ -87,6 +90,41 @@ TEST_F(ScreenFilesTest, FailuresNameTheFile) {
       EXPECT_NE(std::string(e.what()).find(row.name), std::string::npos) << e.what();
     }
   }
+}
+
+// What a screenshot file holds: the PNG of the screen, whole.
+std::vector<uint8_t> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ScreenFilesTest, ScreenshotsTakeTheFirstFreeNameAndAreWrittenWhole) {
+  HostFileSystem files({});
+  const std::vector<uint8_t> png = EncodeScreenPng(video);
+  EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-001.png");
+  EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-002.png");
+  EXPECT_EQ(FileBytes("tesselo-001.png"), png);
+  EXPECT_EQ(FileBytes("tesselo-002.png"), png);
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"tesselo-001.png", "tesselo-002.png"}));
+}
+
+// A name taken in any way is passed over: the file there, the place a link leads to, and a
+// link leading nowhere all stay as they were.
+TEST_F(ScreenFilesTest, ScreenshotsNeverFollowOrReplaceAName) {
+  HostFileSystem files({});
+  scratch.Write("tesselo-001.png", "a picture of mine");
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::create_symlink("elsewhere/victim", "tesselo-002.png");
+  scratch.Write("elsewhere/kept", "kept");
+  std::filesystem::create_symlink("elsewhere/kept", "TESSELO-003.PNG");
+  EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-004.png");
+  EXPECT_EQ(FileBytes("tesselo-001.png"),
+            std::vector<uint8_t>({'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', ' ', 'o', 'f', ' ',
+                                  'm', 'i', 'n', 'e'}));
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/victim")) << "the dangling link was followed";
+  EXPECT_TRUE(std::filesystem::is_symlink("tesselo-002.png"));
+  EXPECT_EQ(FileBytes("elsewhere/kept"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
+  EXPECT_EQ(FileBytes("tesselo-004.png"), EncodeScreenPng(video));
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +86,51 @@ TEST_F(ProggerTest, CreatesTheFileWithExactlyTheProcedure) {
   ASSERT_FALSE(ended_inside);
   ASSERT_TRUE(dir.Exists("game.bas"));
   EXPECT_EQ(Text(dir.Read("game.bas")), ExpectedText("house.tsl"));
+  EXPECT_EQ(t.Screen(), before);
+}
+
+// The peak of the process's resident memory since ResetPeakMemory, in kB.
+long PeakMemoryKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
+// However large the user's program, appending to it takes little memory: the old text is
+// copied piece by piece, never held whole.
+TEST_F(ProggerTest, AppendsToAHugeFileInLittleMemory) {
+  constexpr off_t kSize = off_t{48} << 20;
+  constexpr long kBoundKb = 16 << 10;
+  const std::string head = "PRINT \"my game\"\r\n";
+  dir.Write("game.bas", head);
+  // The rest is a hole: the disk holds nothing for it until the copy is written.
+  ASSERT_EQ(truncate("game.bas", kSize), 0);
+  if (!ResetPeakMemory()) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  const long start = PeakMemoryKb();
+  Run("type game\nkey Enter");
+  const long peak = PeakMemoryKb();
+  ASSERT_FALSE(ended_inside);
+  EXPECT_LT(peak - start, kBoundKb) << "memory grew from " << start << " kB to " << peak << " kB";
+
+  const std::string text = ExpectedText("house.tsl");
+  ASSERT_EQ(std::filesystem::file_size("game.bas"), static_cast<uintmax_t>(kSize) + text.size());
+  std::ifstream file("game.bas", std::ios::binary);
+  std::string start_bytes(head.size(), '\0');
+  file.read(start_bytes.data(), static_cast<std::streamsize>(start_bytes.size()));
+  EXPECT_EQ(start_bytes, head);
+  file.seekg(kSize - 1);
+  std::string end_bytes(text.size() + 1, '\0');
+  file.read(end_bytes.data(), static_cast<std::streamsize>(end_bytes.size()));
+  EXPECT_EQ(end_bytes, std::string(1, '\0') + text);
   EXPECT_EQ(t.Screen(), before);
 }
 
@@ -238,7 +285,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailingWrite{
             "FifoInTheWay", "type game",
             [](const auto& d) { ASSERT_EQ(mkfifo((d.path() / "game.bas").c_str(), 0644), 0); },
-            "Path/File access error", "game.bas"}),
+            "Path/File access error", "game.bas"},
+        FailingWrite{"LinkToDevZero", "type game",
+                     [](const auto& d) {
+                       std::filesystem::create_symlink("/dev/zero", d.path() / "game.bas");
+                     },
+                     "Path/File access error", "game.bas"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a QBasic compiler would check first, on the generated procedure itself.

@@ -123,8 +123,12 @@ class CrashSafetyTest : public ::testing::Test {
     }
     platform::HostFileSystem files({});
     for (const char* asked : {"house.tsl", "HOUSE.TSL", "House.tsl"}) {
-      std::vector<uint8_t> read;
-      ASSERT_EQ(files.ReadExisting(asked, read), platform::FileError::kOk) << asked;
+      std::unique_ptr<platform::FileHandle> handle;
+      ASSERT_EQ(files.OpenExisting(asked, handle), platform::FileError::kOk) << asked;
+      std::vector<uint8_t> read(tile.size() + 1);
+      size_t got = 0;
+      ASSERT_EQ(handle->Read(read, got), platform::FileError::kOk) << asked;
+      read.resize(got);
       EXPECT_EQ(read, tile) << asked << " is not read as house.tsl";
     }
   }

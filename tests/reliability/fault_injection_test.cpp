@@ -61,7 +61,7 @@ std::vector<uint8_t> ExpectedBox(int error_number, const std::string& name) {
 // For a failure message: which error the box that was shown names.
 std::string WhatTheBoxSaid(const std::vector<uint8_t>& box, const std::string& name) {
   if (box.empty()) return "no box was shown";
-  for (int n : {5, 6, 52, 53, 54, 55, 61, 62, 64, 67, 70, 75, 76}) {
+  for (int n : {5, 6, 7, 52, 53, 54, 55, 61, 62, 64, 67, 70, 75, 76}) {
     if (box == ExpectedBox(n, name)) return "the box showed error " + std::to_string(n);
   }
   return "the box showed something else";
@@ -117,7 +117,8 @@ std::vector<FaultCase> WriteFaults(const std::string& target) {
           {{Fault::kRefusedRename, target, 0}, device::kPermissionDenied},
           {{Fault::kDiskFull, target, 0}, device::kDiskFull},
           {{Fault::kDiskFull, target, 50}, device::kDiskFull},
-          {{Fault::kDirectory, target, 0}, device::kPathFileAccessError}};
+          {{Fault::kDirectory, target, 0}, device::kPathFileAccessError},
+          {{Fault::kOutOfMemory, target, 0}, device::kOutOfMemory}};
 }
 
 std::vector<FaultCase> ReadFaults(const std::string& target) {
@@ -125,7 +126,9 @@ std::vector<FaultCase> ReadFaults(const std::string& target) {
           {{Fault::kReadFailsHalfway, target, 0}, device::kPathFileAccessError},
           {{Fault::kReadFailsHalfway, target, 7}, device::kPathFileAccessError},
           {{Fault::kReadFailsHalfway, target, 50}, device::kPathFileAccessError},
-          {{Fault::kDirectory, target, 0}, device::kPathFileAccessError}};
+          {{Fault::kDirectory, target, 0}, device::kPathFileAccessError},
+          {{Fault::kOutOfMemory, target, 0}, device::kOutOfMemory},
+          {{Fault::kOutOfMemory, target, 7}, device::kOutOfMemory}};
 }
 
 // What a case saw; the test checks it against what was there before.

@@ -42,10 +42,10 @@ platform::FileError RecordingFiles::OpenForReading(const std::string& name,
   return real_.OpenForReading(name, out);
 }
 
-platform::FileError RecordingFiles::ReadExisting(const std::string& name,
-                                                 std::vector<uint8_t>& bytes) {
+platform::FileError RecordingFiles::OpenExisting(const std::string& name,
+                                                 std::unique_ptr<platform::FileHandle>& out) {
   names.push_back(name);
-  return real_.ReadExisting(name, bytes);
+  return real_.OpenExisting(name, out);
 }
 
 platform::FileError RecordingFiles::CheckWritable(const std::string& name) {
@@ -57,6 +57,18 @@ platform::FileError RecordingFiles::ReplaceFile(const std::string& name,
                                                 std::span<const uint8_t> bytes) {
   names.push_back(name);
   return real_.ReplaceFile(name, bytes);
+}
+
+platform::FileError RecordingFiles::RewriteFile(const std::string& name, uint64_t at,
+                                                std::span<const uint8_t> bytes) {
+  names.push_back(name);
+  return real_.RewriteFile(name, at, bytes);
+}
+
+platform::FileError RecordingFiles::CreateNewFile(const std::string& name,
+                                                  std::span<const uint8_t> bytes) {
+  names.push_back(name);
+  return real_.CreateNewFile(name, bytes);
 }
 
 std::string RecordingFiles::NameOnDisk(const std::string& name) {

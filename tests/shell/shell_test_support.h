@@ -24,9 +24,14 @@ class RecordingFiles : public platform::FileSystem {
 
   platform::FileError OpenForReading(const std::string& name,
                                      std::unique_ptr<platform::FileHandle>& out) override;
-  platform::FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  platform::FileError OpenExisting(const std::string& name,
+                                   std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError CheckWritable(const std::string& name) override;
   platform::FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  platform::FileError RewriteFile(const std::string& name, uint64_t at,
+                                  std::span<const uint8_t> bytes) override;
+  platform::FileError CreateNewFile(const std::string& name,
+                                    std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
 
   std::vector<std::string> names;

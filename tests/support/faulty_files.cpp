@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -39,6 +40,31 @@ class FailingHandle : public platform::FileHandle {
     if (got == into.size()) return FileError::kOk;
     ++injected_;
     return FileError::kIoError;
+  }
+
+  FileError Size(uint64_t& size) override { return real_->Size(size); }
+
+ private:
+  std::unique_ptr<platform::FileHandle> real_;
+  size_t left_;
+  int& injected_;
+};
+
+// Gives the first `limit` bytes of the file, then runs out of memory.
+class StarvedHandle : public platform::FileHandle {
+ public:
+  StarvedHandle(std::unique_ptr<platform::FileHandle> real, size_t limit, int& injected)
+      : real_(std::move(real)), left_(limit), injected_(injected) {}
+
+  FileError Read(std::span<uint8_t> into, size_t& got) override {
+    got = 0;
+    if (into.size() <= left_) {
+      const FileError e = real_->Read(into, got);
+      left_ -= got;
+      return e;
+    }
+    ++injected_;
+    throw std::bad_alloc();
   }
 
   FileError Size(uint64_t& size) override { return real_->Size(size); }
@@ -89,6 +115,8 @@ const char* FaultName(Fault fault) {
       return "read fails half way";
     case Fault::kDirectory:
       return "directory in place";
+    case Fault::kOutOfMemory:
+      return "out of memory";
   }
   return "?";
 }
@@ -115,27 +143,27 @@ FileError FaultyFiles::Count(FileError error) {
   return error;
 }
 
+FileError FaultyFiles::Opened(const std::string& name, FileError error,
+                              std::unique_ptr<platform::FileHandle>& out) {
+  if (error != FileError::kOk) return Hits(name, Fault::kDirectory) ? Count(error) : error;
+  if (Hits(name, Fault::kReadFailsHalfway)) {
+    out = std::make_unique<FailingHandle>(std::move(out), plan_.after_bytes, injected_);
+  } else if (Hits(name, Fault::kOutOfMemory)) {
+    out = std::make_unique<StarvedHandle>(std::move(out), plan_.after_bytes, injected_);
+  }
+  return error;
+}
+
 FileError FaultyFiles::OpenForReading(const std::string& name,
                                       std::unique_ptr<platform::FileHandle>& out) {
   if (Hits(name, Fault::kRefusedOpen)) return Count(FileError::kAccessDenied);
-  if (Hits(name, Fault::kDirectory)) return Count(real_.OpenForReading(name, out));
-  FileError e = real_.OpenForReading(name, out);
-  if (e == FileError::kOk && Hits(name, Fault::kReadFailsHalfway)) {
-    out = std::make_unique<FailingHandle>(std::move(out), plan_.after_bytes, injected_);
-  }
-  return e;
+  return Opened(name, real_.OpenForReading(name, out), out);
 }
 
-FileError FaultyFiles::ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) {
+FileError FaultyFiles::OpenExisting(const std::string& name,
+                                    std::unique_ptr<platform::FileHandle>& out) {
   if (Hits(name, Fault::kRefusedOpen)) return Count(FileError::kAccessDenied);
-  if (Hits(name, Fault::kDirectory)) return Count(real_.ReadExisting(name, bytes));
-  FileError e = real_.ReadExisting(name, bytes);
-  if (e == FileError::kOk && Hits(name, Fault::kReadFailsHalfway) &&
-      bytes.size() > plan_.after_bytes) {
-    bytes.resize(plan_.after_bytes);
-    return Count(FileError::kIoError);
-  }
-  return e;
+  return Opened(name, real_.OpenExisting(name, out), out);
 }
 
 FileError FaultyFiles::CheckWritable(const std::string& name) {
@@ -144,18 +172,47 @@ FileError FaultyFiles::CheckWritable(const std::string& name) {
   return real_.CheckWritable(name);
 }
 
-FileError FaultyFiles::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
+FileError FaultyFiles::WriteFault(const std::string& name) {
   if (Hits(name, Fault::kRefusedOpen) || Hits(name, Fault::kRefusedRename)) {
     // Creating the new file and renaming it over the old one both fail before the old one is
     // touched; only CheckWritable tells them apart.
     return Count(FileError::kAccessDenied);
   }
+  if (Hits(name, Fault::kOutOfMemory)) {
+    ++injected_;
+    throw std::bad_alloc();
+  }
+  return FileError::kOk;
+}
+
+FileError FaultyFiles::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (FileError e = WriteFault(name); e != FileError::kOk) return e;
   if (Hits(name, Fault::kDiskFull)) {
     FileSizeLimit limit(plan_.after_bytes);
     return Count(real_.ReplaceFile(name, bytes));
   }
   if (Hits(name, Fault::kDirectory)) return Count(real_.ReplaceFile(name, bytes));
   return real_.ReplaceFile(name, bytes);
+}
+
+FileError FaultyFiles::RewriteFile(const std::string& name, uint64_t at,
+                                   std::span<const uint8_t> bytes) {
+  if (FileError e = WriteFault(name); e != FileError::kOk) return e;
+  if (Hits(name, Fault::kDiskFull)) {
+    FileSizeLimit limit(plan_.after_bytes);
+    return Count(real_.RewriteFile(name, at, bytes));
+  }
+  if (Hits(name, Fault::kDirectory)) return Count(real_.RewriteFile(name, at, bytes));
+  return real_.RewriteFile(name, at, bytes);
+}
+
+FileError FaultyFiles::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (FileError e = WriteFault(name); e != FileError::kOk) return e;
+  if (Hits(name, Fault::kDiskFull)) {
+    FileSizeLimit limit(plan_.after_bytes);
+    return Count(real_.CreateNewFile(name, bytes));
+  }
+  return real_.CreateNewFile(name, bytes);
 }
 
 std::string FaultyFiles::NameOnDisk(const std::string& name) {

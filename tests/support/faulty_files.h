@@ -28,6 +28,9 @@ enum class Fault {
   // A directory stands where the file should be: Arm makes it on disk (with one file in it),
   // removing a file of that name first.
   kDirectory,
+  // Memory runs out: reading throws std::bad_alloc after `after_bytes` bytes, and so does any
+  // write, before it changes anything.
+  kOutOfMemory,
 };
 
 const char* FaultName(Fault fault);
@@ -49,13 +52,23 @@ class FaultyFiles : public platform::FileSystem {
 
   platform::FileError OpenForReading(const std::string& name,
                                      std::unique_ptr<platform::FileHandle>& out) override;
-  platform::FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  platform::FileError OpenExisting(const std::string& name,
+                                   std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError CheckWritable(const std::string& name) override;
   platform::FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  platform::FileError RewriteFile(const std::string& name, uint64_t at,
+                                  std::span<const uint8_t> bytes) override;
+  platform::FileError CreateNewFile(const std::string& name,
+                                    std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
 
  private:
   bool Hits(const std::string& name, Fault fault) const;
+  // The faults of reading, on a file just opened.
+  platform::FileError Opened(const std::string& name, platform::FileError error,
+                             std::unique_ptr<platform::FileHandle>& out);
+  // The faults of writing common to every way of writing a file; kOk when none hits.
+  platform::FileError WriteFault(const std::string& name);
   platform::FileError Count(platform::FileError error);
 
   platform::HostFileSystem real_;
