@@ -194,8 +194,10 @@ check_man_pages() {
     tr -d '`' | sort -u)
   # Every tsl command and each of its options.
   text=$work/tsl.txt
+  sed -n '/^COMMANDS/,/^EXIT STATUS/p' "$text" > "$work/commands.txt"
   while read -r command; do
-    grep -qE "^ *tsl $command( |$)" "$text" || fail "tsl.1 has no entry for tsl $command"
+    grep -qE "^ *tsl $command( |$)" "$work/commands.txt" ||
+      fail "tsl.1 has no entry for tsl $command under COMMANDS"
     while read -r option; do
       grep -qF -- "$option" "$text" || fail "tsl.1 does not tell of tsl $command $option"
     done < <("$inst/bin/tsl" "$command" --help | grep -oE '(^| )--?[a-z][a-z-]*' | tr -d ' ' |
