@@ -2,7 +2,9 @@
 # Figures of the program in its window on a virtual X server (Xvfb), and of a headless replay:
 #   - start to first frame (ms, median and best of several starts),
 #   - resident memory after start and with the editor open,
-#   - CPU idle with the editor open, while the pointer moves over it, and while painting,
+#   - CPU idle with the editor open, with the left button held still on a grid cell (the
+#     program re-reads the same state) and on ScrollLeft (it repeats ten times a second), while
+#     the pointer moves over it, and while painting,
 #   - a headless replay of 100,000 steps of painting and tool presses: steps per second, and
 #     instructions per step counted by valgrind's callgrind.
 # Usage: bench/window_perf.sh [BUILD_DIR]   (make perf)
@@ -13,6 +15,7 @@ exe=$build/tesselo
 here=$(cd "$(dirname "$0")" && pwd)
 idle_seconds=${IDLE_SECONDS:-20}
 move_seconds=${MOVE_SECONDS:-10}
+held_seconds=${HELD_SECONDS:-10}
 starts=${STARTS:-15}
 replay_steps=100000
 
@@ -101,6 +104,21 @@ sleep "$idle_seconds"
 b=$(cpu_ticks "$pid")
 idle=$(percent $((b - a)) "$idle_seconds")
 
+# 3b. The left button held still: on a grid cell (cell (5, 5), window pixel (111, 176) of the
+# 960 x 720 window), where each pass paints the cell again with no change, and on ScrollLeft
+# (111, 626), which scrolls the tile at its hold pause.
+held() {  # $1 $2: window pixel
+  xdotool mousemove --window "$window" "$1" "$2" sleep 0.5 mousedown 1 sleep 1
+  local a b
+  a=$(cpu_ticks "$pid")
+  sleep "$held_seconds"
+  b=$(cpu_ticks "$pid")
+  xdotool mouseup 1 sleep 0.5
+  percent $((b - a)) "$held_seconds"
+}
+held_cell=$(held 111 176)
+held_scroll=$(held 111 626)
+
 # 4. The pointer moving on and on over the editor, a step every millisecond (as fast as
 # xdotool goes), and then the same while the left button paints.
 motion() {  # $1: extra command before the moves, $2: after them
@@ -152,6 +170,8 @@ Tesselo in its window on Xvfb ($DISPLAY), $(nproc) cores
   start to first frame        ${first_median} ms median, ${first_best} ms best of ${#frames[@]}
   resident memory             $((rss_start / 1024)) MB after start, $((rss_editor / 1024)) MB with the editor open, $((rss_after / 1024)) MB after the runs below
   CPU, editor idle            ${idle} % of a core over ${idle_seconds} s
+  CPU, button held on a cell  ${held_cell} % of a core over ${held_seconds} s (the pointer still)
+  CPU, button held on scroll  ${held_scroll} % of a core over ${held_seconds} s (ten scrolls a second)
   CPU, pointer moving         ${moving} % of a core (${move_rate} moves a second for ${move_seconds} s)
   CPU, painting by dragging   ${painting} % of a core (${paint_rate} moves a second for ${move_seconds} s)
 Headless replay of ${replay_steps} steps (painting, colour picks, tool presses)
