@@ -16,7 +16,8 @@ TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev $(PACKAGE_PACKAG
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \
-        install deb
+        install deb \
+        web web-run web-test web-deps web-docs
 
 all: build
 
@@ -39,6 +40,7 @@ run: build
 test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory asan
 	$(MAKE) --no-print-directory fuzz-smoke
 
@@ -96,5 +98,41 @@ perf: test-deps build
 	@bash scripts/ensure-packages.sh valgrind
 	bash bench/window_perf.sh $(BUILD)
 
+# The browser version: the same program over the web host, built with Debian's emscripten into
+# its own build tree; the page, tesselo.js, tesselo.wasm and the shipped files go to WEB_SITE.
+WEB_BUILD ?= build-web
+WEB_SITE ?= $(BUILD)/web
+WEB_PORT ?= 8000
+WEB_PACKAGES := emscripten node-acorn cmake make g++ python3
+# The browser tests run Debian's Chromium with puppeteer-core from npm (tests/web/package-lock.json);
+# a node and npm of another origin, where there is one, serve as well.
+WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm 2>/dev/null),,nodejs npm)
+# Debian's emscripten finds its JavaScript helpers (acorn) only among Debian's node packages.
+WEB_ENV = NODE_PATH=$$(dirname $$(dirname $$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$$')))
+
+web-deps:
+	@bash scripts/ensure-packages.sh $(WEB_PACKAGES)
+
+$(WEB_BUILD)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSELO_WEB_OUT=$(abspath $(WEB_SITE))
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "Tesselo in the browser: http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+
+# The page in a real browser: headless Chromium against the page served on localhost.
+web-test: web
+	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
+	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \
+	  node --test --test-concurrency=2 tests/web/
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -54,8 +56,17 @@ double NumberItemValue(std::string_view text) {
   plain += 'e';
   plain += std::to_string(exponent);
   double value = 0;
-  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+#ifdef __cpp_lib_to_chars
+  const bool out_of_range = std::from_chars(plain.data(), plain.data() + plain.size(), value).ec ==
+                            std::errc::result_out_of_range;
+#else
+  // The browser build's library reads no floating-point numbers with from_chars; strtod reads
+  // the same plain form in the "C" locale, which the program never leaves.
+  errno = 0;
+  value = std::strtod(plain.c_str(), nullptr);
+  const bool out_of_range = errno == ERANGE;
+#endif
+  if (out_of_range) {
     // Either far too large or far too small: the place of the first significant digit tells.
     const std::string digits = std::string(whole) + std::string(fraction);
     const size_t first = digits.find_first_not_of('0');

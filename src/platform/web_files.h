@@ -1,0 +1,36 @@
+// Files in the browser: the program's current directory lives in the page's memory, filled from
+// the browser's storage (IndexedDB) before the program starts. Every file the program replaces
+// is then stored as one record in one storage transaction, so a tab closed during a save keeps
+// either the old file or the new one. Built only for the browser.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/files.h"
+
+namespace tesselo::platform {
+
+class StoredFileSystem : public FileSystem {
+ public:
+  // Reads look in the current directory, then in the shipped files of `data_dir`.
+  explicit StoredFileSystem(std::string data_dir);
+
+  FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
+  FileError CheckWritable(const std::string& name) override;
+  // Replaces the file as the native file system does, then stores it.
+  FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
+  std::string NameOnDisk(const std::string& name) override;
+
+  // A file the user brings in from the page: a plain name (no folder) ending in .tsl, .bas or
+  // .pal that the program could create itself; an existing file of the same name, letter case
+  // ignored, is replaced. kBadName for any other name.
+  FileError AddUserFile(const std::string& name, std::span<const uint8_t> bytes);
+
+ private:
+  HostFileSystem files_;
+};
+
+}  // namespace tesselo::platform

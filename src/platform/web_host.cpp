@@ -1,0 +1,326 @@
+#include "platform/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "platform/dac_level.h"
+#include "platform/key_text.h"
+#include "platform/pointer_mapping.h"
+
+// The page's side of the host, in web_library.js.
+extern "C" {
+// Sleeps (through Asyncify) until the page wakes the program or `timeout_ms` passes; a
+// negative timeout waits for the page alone.
+void tesselo_web_wait(double timeout_ms);
+// Asks the page to end the current sleep once the event being handled is done.
+void tesselo_web_wake();
+void tesselo_web_present(const uint32_t* rgba);
+void tesselo_web_show_pointer(int visible);
+// The canvas's place in the page: left, top, width, height in CSS pixels.
+void tesselo_web_canvas_rect(double* rect);
+void tesselo_web_toggle_full_screen();
+void tesselo_web_download_png(const uint8_t* pixels, const uint8_t* palette);
+}
+
+namespace tesselo::platform {
+
+namespace {
+
+// A mouse read this recent means the program is in a loop that reads the mouse.
+constexpr double kMouseLoopMs = 50;
+constexpr const char* kCanvas = "#screen";
+
+WebHost* g_running = nullptr;
+
+std::string ScanKey(int scan) {
+  std::string key(2, '\0');
+  key[1] = static_cast<char>(scan);
+  return key;
+}
+
+struct DomKey {
+  std::string_view name;  // the event's `key`
+  int scan;
+};
+
+// Keys without a character: the PC scan code for the browser's key name.
+constexpr DomKey kScanKeys[] = {
+    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},
+    {"End", 79},     {"PageUp", 73},    {"PageDown", 81},  {"Insert", 82},     {"Delete", 83},
+    {"F1", 59},      {"F2", 60},        {"F3", 61},        {"F4", 62},         {"F5", 63},
+    {"F6", 64},      {"F7", 65},        {"F8", 66},        {"F9", 67},         {"F10", 68},
+    {"F11", 133},
+};
+
+int ScanCodeOf(std::string_view key) {
+  for (const DomKey& k : kScanKeys) {
+    if (k.name == key) return k.scan;
+  }
+  return 0;
+}
+
+bool IsModifierKey(std::string_view key) {
+  return key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph" || key == "Meta" ||
+         key == "CapsLock" || key == "NumLock" || key == "ScrollLock" || key == "OS" ||
+         key == "Dead";
+}
+
+// The one character a key event types, as UTF-8: a `key` that is a single code point.
+bool IsTypedCharacter(std::string_view key) {
+  if (key.empty()) return false;
+  const auto lead = static_cast<unsigned char>(key[0]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return key.size() == length;
+}
+
+EM_BOOL MouseButtonEvent(int type, const EmscriptenMouseEvent* event, void* host) {
+  return static_cast<WebHost*>(host)->OnMouseButton(type, *event);
+}
+
+EM_BOOL MouseMoveEvent(int, const EmscriptenMouseEvent* event, void* host) {
+  return static_cast<WebHost*>(host)->OnMouseMove(*event);
+}
+
+EM_BOOL KeyDownEvent(int, const EmscriptenKeyboardEvent* event, void* host) {
+  return static_cast<WebHost*>(host)->OnKeyDown(*event);
+}
+
+EM_BOOL BlurEvent(int, const EmscriptenFocusEvent*, void* host) {
+  static_cast<WebHost*>(host)->OnFocusLost();
+  return EM_FALSE;
+}
+
+// The canvas's RGBA bytes for each palette entry, as one little-endian word.
+std::array<uint32_t, 256> CanvasColours(const std::array<uint8_t, 768>& palette) {
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t r = DacLevelTo8Bit(palette[3 * i]);
+    const uint32_t g = DacLevelTo8Bit(palette[3 * i + 1]);
+    const uint32_t b = DacLevelTo8Bit(palette[3 * i + 2]);
+    colours[i] = 0xFF000000u | (b << 16) | (g << 8) | r;
+  }
+  return colours;
+}
+
+}  // namespace
+
+WebHost::WebHost() : files_("/data") {
+  // A press starts on the screen; moves and releases count anywhere, so a drag that leaves the
+  // screen still ends.
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, MouseButtonEvent);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseButtonEvent);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseMoveEvent);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, KeyDownEvent);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, BlurEvent);
+  g_running = this;
+}
+
+WebHost::~WebHost() {
+  g_running = nullptr;
+  emscripten_html5_remove_all_event_listeners();
+}
+
+WebHost* WebHost::running() {
+  return g_running;
+}
+
+void WebHost::AttachVideo(const VideoMemory* video) {
+  video_ = video;
+}
+
+void WebHost::MouseCall(MouseRegisters& regs) {
+  if (regs.ax == 3) {
+    // After a timed wait the program is on its own schedule (a held tool button repeating at
+    // its pause): answer at once instead of sleeping until input comes.
+    WaitPoint(!pointer_.empty() || std::exchange(timed_wait_done_, false));
+    PointerSample sample;
+    if (pointer_.Next(NowMilliseconds(), sample)) {
+      mouse_.MoveTo(sample.x, sample.y);
+      mouse_.SetButton(0, (sample.buttons & 1) != 0);
+      mouse_.SetButton(1, (sample.buttons & 2) != 0);
+    }
+    last_mouse_read_ms_ = NowMilliseconds();
+  }
+  mouse_.Call(regs);
+  ShowPointerState();
+}
+
+std::string WebHost::PollKey() {
+  // A loop that reads the mouse as well as the keyboard (a box that closes on a click or a
+  // key) must not sleep here while a click waits for its next mouse read.
+  const bool reads_mouse = NowMilliseconds() - last_mouse_read_ms_ < kMouseLoopMs;
+  WaitPoint(!keys_.empty() || (reads_mouse && !pointer_.empty()));
+  return keys_.Take();
+}
+
+double WebHost::NowMilliseconds() {
+  return clock_.Milliseconds();
+}
+
+void WebHost::Wait(double milliseconds) {
+  PresentIfChanged();
+  const double deadline = NowMilliseconds() + milliseconds;
+  for (double left = milliseconds; left > 0; left = deadline - NowMilliseconds()) {
+    Sleep(left);
+  }
+  timed_wait_done_ = true;
+}
+
+bool WebHost::WaitForAnyKey() {
+  if (video_ == nullptr) return false;
+  PresentIfChanged();
+  answer_key_wanted_ = true;
+  answer_key_seen_ = false;
+  while (!answer_key_seen_) Sleep(-1);
+  answer_key_wanted_ = false;
+  return true;
+}
+
+void WebHost::WaitPoint(bool input_waiting) {
+  PresentIfChanged();
+  if (input_waiting) return;
+  Sleep(-1);
+}
+
+void WebHost::Sleep(double timeout_ms) {
+  tesselo_web_wait(timeout_ms);
+}
+
+void WebHost::PresentIfChanged() {
+  if (video_ == nullptr) return;
+  if (shown_any_ && video_->version == shown_version_) return;
+  shown_version_ = video_->version;
+  // Drawing that leaves the pixels as they were (a cell painted again while the button is held
+  // still) costs no drawing on the page.
+  if (shown_any_ && shown_pixels_ == video_->pixels && shown_palette_ == video_->palette) return;
+  shown_any_ = true;
+  shown_pixels_ = video_->pixels;
+  shown_palette_ = video_->palette;
+  const std::array<uint32_t, 256> colours = CanvasColours(video_->palette);
+  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[video_->pixels[i]];
+  tesselo_web_present(frame_.data());
+}
+
+void WebHost::ShowPointerState() {
+  // The page's own pointer stands for the driver's, shown over the screen while the driver's
+  // is visible, so the canvas always holds the screen alone.
+  const int visible = mouse_.present() && mouse_.visible() ? 1 : 0;
+  if (visible == shown_pointer_) return;
+  shown_pointer_ = visible;
+  tesselo_web_show_pointer(visible);
+}
+
+void WebHost::MovePointer(long client_x, long client_y) {
+  double rect[4];
+  tesselo_web_canvas_rect(rect);
+  const PictureRect picture{0, 0, static_cast<int>(std::lround(rect[2])),
+                            static_cast<int>(std::lround(rect[3]))};
+  const int x = static_cast<int>(std::floor(static_cast<double>(client_x) - rect[0]));
+  const int y = static_cast<int>(std::floor(static_cast<double>(client_y) - rect[1]));
+  const DriverPosition pos = WindowToDriver(x, y, picture);
+  pointer_.Move(pos.x, pos.y, NowMilliseconds());
+}
+
+bool WebHost::OnMouseButton(int event_type, const EmscriptenMouseEvent& event) {
+  const bool down = event_type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  int bit = -1;
+  if (event.button == 0) bit = 0;
+  if (event.button == 2) bit = 1;
+  if (bit < 0) return EM_FALSE;
+  // A release outside the screen of a press that did not start on it is not ours.
+  if (!down && (pointer_.latest().buttons & (1 << bit)) == 0) return EM_FALSE;
+  MovePointer(event.clientX, event.clientY);
+  pointer_.SetButton(bit, down, NowMilliseconds());
+  tesselo_web_wake();
+  return EM_TRUE;
+}
+
+bool WebHost::OnMouseMove(const EmscriptenMouseEvent& event) {
+  MovePointer(event.clientX, event.clientY);
+  tesselo_web_wake();
+  return EM_FALSE;
+}
+
+bool WebHost::OnKeyDown(const EmscriptenKeyboardEvent& event) {
+  const std::string_view key = event.key;
+  if (IsModifierKey(key)) return EM_FALSE;
+  // The page's own keys: Alt+Enter switches full screen, F12 saves a screenshot.
+  if (key == "Enter" && event.altKey) {
+    if (!event.repeat) tesselo_web_toggle_full_screen();
+    return EM_TRUE;
+  }
+  if (key == "F12") {
+    if (!event.repeat) SaveScreenshot();
+    return EM_TRUE;
+  }
+  if (answer_key_wanted_) {
+    answer_key_seen_ = true;
+    tesselo_web_wake();
+    return EM_TRUE;
+  }
+  // Shortcuts of the browser (Ctrl+R, Ctrl+W, ...) stay the browser's; AltGr, which some
+  // systems report as Ctrl+Alt, still types its character.
+  const bool shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
+  if (key == "Enter") {
+    keys_.Push("\r");
+  } else if (key == "Escape") {
+    keys_.Push("\x1b");
+  } else if (key == "Backspace") {
+    keys_.Push("\b");
+  } else if (key == "Tab") {
+    keys_.Push(event.shiftKey ? ScanKey(15) : "\t");
+  } else if (const int scan = ScanCodeOf(key); scan != 0) {
+    keys_.Push(ScanKey(scan));
+  } else if (!shortcut && IsTypedCharacter(key)) {
+    const std::string typed = Utf8ToCp437(key);
+    if (typed.empty()) return EM_FALSE;
+    keys_.Push(typed);
+  } else {
+    return EM_FALSE;
+  }
+  tesselo_web_wake();
+  return EM_TRUE;
+}
+
+void WebHost::OnFocusLost() {
+  // A button released outside the page would otherwise stay down here.
+  const double now = NowMilliseconds();
+  const int held = pointer_.latest().buttons;
+  if ((held & 1) != 0) pointer_.SetButton(0, false, now);
+  if ((held & 2) != 0) pointer_.SetButton(1, false, now);
+  if (held != 0) tesselo_web_wake();
+}
+
+void WebHost::SaveScreenshot() {
+  if (video_ == nullptr) return;
+  std::array<uint8_t, 768> palette;
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = DacLevelTo8Bit(video_->palette[i]);
+  tesselo_web_download_png(video_->pixels.data(), palette.data());
+}
+
+}  // namespace tesselo::platform
+
+// What the page calls while the program runs.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tesselo_web_screenshot() {
+  if (auto* host = tesselo::platform::WebHost::running()) host->SaveScreenshot();
+}
+
+// Brings a file of the user's into the program's directory: 0 when done, 1 for a name the
+// program does not take, 2 when it could not be written (the bytes stay the caller's).
+EMSCRIPTEN_KEEPALIVE int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
+  using tesselo::platform::FileError;
+  auto* host = tesselo::platform::WebHost::running();
+  if (host == nullptr) return 2;
+  const FileError result = host->stored_files().AddUserFile(name, {bytes, size});
+  if (result == FileError::kOk) return 0;
+  return result == FileError::kBadName ? 1 : 2;
+}
+
+}  // extern "C"

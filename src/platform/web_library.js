@@ -1,0 +1,142 @@
+// The browser's side of the web host (web_host.cpp): sleeping between the program's polls,
+// drawing the canvas, the pointer, full screen and the PNG screenshot. The page around the
+// program (its file list and storage) answers through Module.page.
+mergeInto(LibraryManager.library, {
+  $TesseloWeb: {
+    wake: null,     // ends the current sleep; null while the program runs
+    waking: false,  // a wake is on its way
+    context: null,
+    image: null,
+    shots: 0,
+    canvas: function() {
+      return document.getElementById('screen');
+    },
+    page: function() {
+      return Module['page'] || {};
+    },
+    // CRC-32 of PNG chunks.
+    crcTable: null,
+    crc32: function(bytes) {
+      var table = TesseloWeb.crcTable;
+      if (!table) {
+        table = TesseloWeb.crcTable = new Uint32Array(256);
+        for (var n = 0; n < 256; n++) {
+          var c = n;
+          for (var k = 0; k < 8; k++) c = (c & 1) ? (0xEDB88320 ^ (c >>> 1)) : (c >>> 1);
+          table[n] = c >>> 0;
+        }
+      }
+      var crc = 0xFFFFFFFF;
+      for (var i = 0; i < bytes.length; i++) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
+      return (crc ^ 0xFFFFFFFF) >>> 0;
+    },
+    chunk: function(type, data) {
+      var out = new Uint8Array(12 + data.length);
+      var view = new DataView(out.buffer);
+      view.setUint32(0, data.length);
+      for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
+      out.set(data, 8);
+      view.setUint32(8 + data.length, TesseloWeb.crc32(out.subarray(4, 8 + data.length)));
+      return out;
+    },
+    // A 320 x 200 PNG with the screen's 256 colours as its palette, so each pixel keeps its
+    // colour index, as the native screenshot does.
+    encodePng: function(pixels, palette) {
+      var rows = new Uint8Array(200 * 321);  // each row: filter byte 0, then the pixels
+      for (var y = 0; y < 200; y++) rows.set(pixels.subarray(y * 320, y * 320 + 320), y * 321 + 1);
+      var compressed = new Response(new Blob([rows]).stream().pipeThrough(
+          new CompressionStream('deflate'))).arrayBuffer();
+      return compressed.then(function(idat) {
+        var header = new Uint8Array(13);
+        var view = new DataView(header.buffer);
+        view.setUint32(0, 320);
+        view.setUint32(4, 200);
+        header[8] = 8;  // bits per index
+        header[9] = 3;  // indexed colour
+        var signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+        return new Blob([signature, TesseloWeb.chunk('IHDR', header),
+                         TesseloWeb.chunk('PLTE', palette),
+                         TesseloWeb.chunk('IDAT', new Uint8Array(idat)),
+                         TesseloWeb.chunk('IEND', new Uint8Array(0))], {type: 'image/png'});
+      });
+    },
+  },
+
+  tesselo_web_wait__deps: ['$TesseloWeb'],
+  tesselo_web_wait: function(timeout) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var timer = 0;
+      TesseloWeb.wake = function() {
+        TesseloWeb.wake = null;
+        if (timer) clearTimeout(timer);
+        var page = TesseloWeb.page();
+        if (page.awake) page.awake();
+        wakeUp();
+      };
+      if (timeout >= 0) timer = setTimeout(TesseloWeb.wake, timeout);
+      var page = TesseloWeb.page();
+      if (page.asleep) page.asleep(timeout < 0);
+    });
+  },
+
+  tesselo_web_wake__deps: ['$TesseloWeb'],
+  tesselo_web_wake: function() {
+    // The event that brought the input is still being handled in the program's code: the
+    // sleep ends once that handler has returned.
+    if (!TesseloWeb.wake || TesseloWeb.waking) return;
+    TesseloWeb.waking = true;
+    queueMicrotask(function() {
+      TesseloWeb.waking = false;
+      if (TesseloWeb.wake) TesseloWeb.wake();
+    });
+  },
+
+  tesselo_web_store_file__deps: ['$TesseloWeb'],
+  tesselo_web_store_file: function(name) {
+    var page = TesseloWeb.page();
+    if (page.storeFile) page.storeFile(UTF8ToString(name));
+  },
+
+  tesselo_web_present__deps: ['$TesseloWeb'],
+  tesselo_web_present: function(rgba) {
+    if (!TesseloWeb.context) {
+      TesseloWeb.context = TesseloWeb.canvas().getContext('2d', {alpha: false});
+      TesseloWeb.image = TesseloWeb.context.createImageData(320, 200);
+    }
+    TesseloWeb.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    TesseloWeb.context.putImageData(TesseloWeb.image, 0, 0);
+    var page = TesseloWeb.page();
+    if (page.presented) page.presented();
+  },
+
+  tesselo_web_show_pointer__deps: ['$TesseloWeb'],
+  tesselo_web_show_pointer: function(visible) {
+    TesseloWeb.canvas().style.cursor = visible ? 'default' : 'none';
+  },
+
+  tesselo_web_canvas_rect__deps: ['$TesseloWeb'],
+  tesselo_web_canvas_rect: function(out) {
+    var rect = TesseloWeb.canvas().getBoundingClientRect();
+    HEAPF64[(out >> 3)] = rect.left;
+    HEAPF64[(out >> 3) + 1] = rect.top;
+    HEAPF64[(out >> 3) + 2] = rect.width;
+    HEAPF64[(out >> 3) + 3] = rect.height;
+  },
+
+  tesselo_web_toggle_full_screen__deps: ['$TesseloWeb'],
+  tesselo_web_toggle_full_screen: function() {
+    var page = TesseloWeb.page();
+    if (page.toggleFullScreen) page.toggleFullScreen();
+  },
+
+  tesselo_web_download_png__deps: ['$TesseloWeb'],
+  tesselo_web_download_png: function(pixels, palette) {
+    var shot = ++TesseloWeb.shots;
+    var name = 'tesselo-' + String(shot).padStart(3, '0') + '.png';
+    TesseloWeb.encodePng(HEAPU8.slice(pixels, pixels + 64000),
+                         HEAPU8.slice(palette, palette + 768)).then(function(blob) {
+      var page = TesseloWeb.page();
+      if (page.download) page.download(name, blob);
+    });
+  },
+});

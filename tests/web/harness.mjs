@@ -1,0 +1,258 @@
+// What the browser tests share: the built page served on a free localhost port, the system's
+// Chromium started headless with a profile of its own, and waits for the program's state.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const SITE = resolve(process.env.TESSELO_WEB_SITE ?? join(ROOT, 'build/web'));
+export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// Long enough for a slow machine of 2 cores; every wait ends as soon as its condition holds.
+export const DEADLINE_MS = 30000;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// A static server for `dir` on 127.0.0.1 at a port the system picks.
+export async function serve(dir = SITE) {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(dir)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      if (!statSync(file).isFile()) throw new Error('not a file');
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      res.end(readFileSync(file));
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+// Chromium, headless, with a fresh profile; the sandbox is left out only for root, who cannot
+// have it. Throws when Chromium cannot start.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'tesselo-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run',
+    `--user-data-dir=${profile}`, '--window-size=1280,800',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: CHROMIUM, headless: false, args, defaultViewport: null,
+      ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: DEADLINE_MS * 2,
+    });
+  } catch (e) {
+    rmSync(profile, { recursive: true, force: true });
+    throw e;
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The page's screen is 1280 x 960 CSS pixels in this viewport (the panel beside it is 250 wide):
+// four page pixels a screen column, two a driver unit, so every driver position can be reached.
+export const VIEWPORT = { width: 1530, height: 960 };
+
+// Opens the page (with `args` as its command line) and waits until the program waits for input.
+export async function openTesselo(browser, url, { args = '', storage = null } = {}) {
+  const context = storage ?? await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(VIEWPORT);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''));
+  await waitIdle(page);
+  return page;
+}
+
+// Waits until the program sleeps until the next event: what the last input caused is done.
+export async function waitIdle(page) {
+  await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
+                             { timeout: DEADLINE_MS });
+}
+
+// The page point that the web host turns into driver position (x, y): x counts half screen
+// columns (0..640), y screen rows (0..200).
+export async function pagePoint(page, x, y) {
+  const r = await page.$eval('#screen', (c) => {
+    const b = c.getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return {
+    x: r.left + Math.min(r.width - 1, Math.floor((x + 0.5) * r.width / 640)),
+    y: r.top + Math.min(r.height - 1, Math.floor((y + 0.5) * r.height / 200)),
+  };
+}
+
+export async function moveTo(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await waitIdle(page);
+}
+
+// A click of `button` ('left' or 'right') at driver position (x, y), each step taken in.
+export async function click(page, x, y, button = 'left') {
+  await moveTo(page, x, y);
+  await page.mouse.down({ button });
+  await waitIdle(page);
+  await page.mouse.up({ button });
+  await waitIdle(page);
+}
+
+export async function press(page, key) {
+  await page.keyboard.press(key);
+  await waitIdle(page);
+}
+
+export async function typeText(page, text) {
+  for (const c of text) await press(page, c);
+}
+
+// The canvas as 64,000 RGBA pixels (one number each, 0xRRGGBBAA).
+export async function canvasPixels(page) {
+  const bytes = await page.$eval('#screen', (c) => {
+    const data = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    return Array.from(data);
+  });
+  const out = new Uint32Array(64000);
+  for (let i = 0; i < 64000; i++) {
+    out[i] = ((bytes[4 * i] << 24) | (bytes[4 * i + 1] << 16) | (bytes[4 * i + 2] << 8) |
+              bytes[4 * i + 3]) >>> 0;
+  }
+  return out;
+}
+
+// The RGBA colour (as canvasPixels gives it) of each pixel of a screen dump: 64,000 indices,
+// then 768 six-bit levels.
+export function dumpPixels(dump) {
+  const level = (v) => ((v << 2) | (v >> 4)) & 255;
+  const out = new Uint32Array(64000);
+  for (let i = 0; i < 64000; i++) {
+    const c = 64000 + 3 * dump[i];
+    out[i] = ((level(dump[c]) << 24) | (level(dump[c + 1]) << 16) | (level(dump[c + 2]) << 8) |
+              255) >>> 0;
+  }
+  return out;
+}
+
+// Where two screens differ: the count and the first pixel, for a readable failure.
+export function screenDifference(a, b) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i] !== b[i]) {
+      if (first < 0) first = i;
+      count++;
+    }
+  }
+  return count === 0 ? null : `${count} pixels differ, the first at (${first % 320}, ` +
+      `${Math.floor(first / 320)}): ${a[first].toString(16)} against ${b[first].toString(16)}`;
+}
+
+// Downloads go to `dir`; returns a function that waits for the file `name` there, whole.
+export async function catchDownloads(page, dir) {
+  const session = await page.browser().target().createCDPSession();
+  const context = page.browserContext().id;
+  await session.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: dir, eventsEnabled: true,
+    ...(context ? { browserContextId: context } : {}),
+  });
+  const done = new Map();
+  session.on('Browser.downloadWillBegin', (e) => done.set(e.guid, { name: e.suggestedFilename }));
+  session.on('Browser.downloadProgress', (e) => {
+    if (e.state === 'completed' && done.has(e.guid)) done.get(e.guid).complete = true;
+  });
+  return async (name) => {
+    const deadline = Date.now() + DEADLINE_MS;
+    for (;;) {
+      for (const d of done.values()) {
+        if (d.name === name && d.complete) return readFileSync(join(dir, name));
+      }
+      const left = deadline - Date.now();
+      if (left <= 0) throw new Error(`no download named ${name}`);
+      let timer;
+      await Promise.race([
+        new Promise((r) => session.once('Browser.downloadProgress', r)),
+        new Promise((r) => { timer = setTimeout(r, left); }),
+      ]);
+      clearTimeout(timer);
+    }
+  };
+}
+
+// The shipped palette's colour of index `i`, as canvasPixels gives it.
+const shippedPalette = readFileSync(join(ROOT, 'data/tesselo.pal'));
+export function colourOf(i) {
+  const level = (v) => ((v << 2) | (v >> 4)) & 255;
+  const at = 7 + 4 * i;
+  return ((level(shippedPalette[at]) << 24) | (level(shippedPalette[at + 1]) << 16) |
+          (level(shippedPalette[at + 2]) << 8) | 255) >>> 0;
+}
+
+// The native program run by the headless host on `script` in a scratch directory (the page's
+// `files` put there first); returns the screen dump its last step `dump screen.dump` wrote.
+export function nativeScreen(script, { args = [], files = {} } = {}) {
+  const exe = process.env.TESSELO_EXE ?? join(ROOT, 'build/tesselo');
+  const dir = mkdtempSync(join(tmpdir(), 'tesselo-native-'));
+  try {
+    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+    writeFileSync(join(dir, 'script.txt'), script + '\ndump screen.dump\nwait 1\n');
+    const run = spawnSync(exe, args, {
+      cwd: dir, encoding: 'buffer', timeout: DEADLINE_MS,
+      env: { ...process.env, TESSELO_HOST: 'headless', TESSELO_SCRIPT: 'script.txt' },
+    });
+    if (run.status !== 0) {
+      throw new Error(`${exe} ${args.join(' ')} ended with ${run.status}: ${run.stderr}`);
+    }
+    return readFileSync(join(dir, 'screen.dump'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The browser and the server for one test file: `ready()` in `before`, `done()` in `after`.
+// Without a Chromium that starts, `skip` says why and the tests skip.
+export function session() {
+  const s = {
+    browser: null, server: null, skip: null,
+    async ready() {
+      s.server = await serve();
+      try {
+        s.browser = await launch();
+      } catch (e) {
+        s.skip = `Chromium (${CHROMIUM}) cannot start: ${e.message.split('\n')[0]}`;
+        process.stderr.write(`skipping the browser tests: ${s.skip}\n`);
+      }
+    },
+    async done() {
+      await s.browser?.close();
+      await s.server?.close();
+    },
+  };
+  return s;
+}

@@ -1,0 +1,64 @@
+# The browser build (make web, through emcmake): the same layers as the native program, over the
+# web host of the platform layer, linked into tesselo.js and tesselo.wasm and put with the page and
+# the shipped files into TESSELO_WEB_OUT.
+set(TESSELO_WEB_OUT ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page and the program go")
+
+# The data tool runs on the build machine, so it is built with the build machine's compiler.
+find_program(TESSELO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(mkdata ${CMAKE_BINARY_DIR}/tesselo-mkdata)
+add_custom_command(OUTPUT ${mkdata}
+  COMMAND ${TESSELO_HOST_CXX} -std=c++20 -O1 -o ${mkdata} ${CMAKE_SOURCE_DIR}/tools/mkdata.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/mkdata.cpp
+  COMMENT "Building the data tool for the build machine")
+file(GLOB data_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/generated/bios_font.inc
+  COMMAND ${mkdata} --bios-font ${CMAKE_SOURCE_DIR}/data/src ${CMAKE_BINARY_DIR}/generated/bios_font.inc
+  DEPENDS ${mkdata} ${data_sources}
+  COMMENT "Building the 8 x 8 character font from data/src")
+
+set(site_outputs)
+foreach(f ${TESSELO_DATA_FILES})
+  add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/data/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${f} ${TESSELO_WEB_OUT}/data/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/${f})
+  list(APPEND site_outputs ${TESSELO_WEB_OUT}/data/${f})
+endforeach()
+foreach(f index.html page.css)
+  add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${TESSELO_WEB_OUT}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+  list(APPEND site_outputs ${TESSELO_WEB_OUT}/${f})
+endforeach()
+# The page learns the shipped files' names from the build.
+list(JOIN TESSELO_DATA_FILES "\", \"" data_list)
+set(TESSELO_DATA_FILES_JSON "[\"${data_list}\"]")
+configure_file(${CMAKE_SOURCE_DIR}/web/page.js ${TESSELO_WEB_OUT}/page.js @ONLY)
+add_custom_target(tesselo_data ALL DEPENDS ${site_outputs} ${CMAKE_BINARY_DIR}/generated/bios_font.inc)
+
+# Exceptions cross the host's waits, which Asyncify turns into returns to the browser.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+tesselo_layer(platform)
+tesselo_layer(device tesselo_platform)
+add_dependencies(tesselo_device tesselo_data)
+tesselo_layer(toolkit tesselo_device)
+tesselo_layer(editor tesselo_toolkit)
+tesselo_layer(progger tesselo_toolkit)
+tesselo_layer(shell tesselo_editor tesselo_progger)
+
+set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web_library.js)
+add_executable(tesselo ${CMAKE_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(tesselo PRIVATE tesselo_shell)
+set_target_properties(tesselo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
+                                         LINK_DEPENDS ${web_library})
+target_link_options(tesselo PRIVATE
+  --js-library ${web_library}
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_add_file','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','HEAPU8','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")
