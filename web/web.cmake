@@ -60,5 +60,5 @@ target_link_options(tesselo PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_add_file','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','HEAPU8','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")

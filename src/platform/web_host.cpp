@@ -145,6 +145,7 @@ void WebHost::MouseCall(MouseRegisters& regs) {
       mouse_.SetButton(1, (sample.buttons & 2) != 0);
     }
     last_mouse_read_ms_ = NowMilliseconds();
+    ++mouse_reads_;
   }
   mouse_.Call(regs);
   ShowPointerState();
@@ -182,28 +183,35 @@ bool WebHost::WaitForAnyKey() {
 }
 
 void WebHost::WaitPoint(bool input_waiting) {
-  PresentIfChanged();
-  if (input_waiting) return;
-  Sleep(-1);
+  if (PresentIfChanged()) {
+    // The program has just drawn and may not be done (a menu lights its item a pass after it
+    // put out the old one): let the browser show the picture, then let the program go on.
+    Sleep(0);
+    return;
+  }
+  if (!input_waiting) Sleep(-1);
 }
 
 void WebHost::Sleep(double timeout_ms) {
   tesselo_web_wait(timeout_ms);
 }
 
-void WebHost::PresentIfChanged() {
-  if (video_ == nullptr) return;
-  if (shown_any_ && video_->version == shown_version_) return;
+bool WebHost::PresentIfChanged() {
+  if (video_ == nullptr) return false;
+  if (shown_any_ && video_->version == shown_version_) return false;
   shown_version_ = video_->version;
   // Drawing that leaves the pixels as they were (a cell painted again while the button is held
-  // still) costs no drawing on the page.
-  if (shown_any_ && shown_pixels_ == video_->pixels && shown_palette_ == video_->palette) return;
+  // still) costs no drawing on the page and lets the host sleep.
+  if (shown_any_ && shown_pixels_ == video_->pixels && shown_palette_ == video_->palette) {
+    return false;
+  }
   shown_any_ = true;
   shown_pixels_ = video_->pixels;
   shown_palette_ = video_->palette;
   const std::array<uint32_t, 256> colours = CanvasColours(video_->palette);
   for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[video_->pixels[i]];
   tesselo_web_present(frame_.data());
+  return true;
 }
 
 void WebHost::ShowPointerState() {
@@ -307,6 +315,12 @@ void WebHost::SaveScreenshot() {
 
 // What the page calls while the program runs.
 extern "C" {
+
+// How many times the program has read the mouse: the browser tests wait on it.
+EMSCRIPTEN_KEEPALIVE double tesselo_web_mouse_reads() {
+  auto* host = tesselo::platform::WebHost::running();
+  return host == nullptr ? 0 : static_cast<double>(host->mouse_reads());
+}
 
 EMSCRIPTEN_KEEPALIVE void tesselo_web_screenshot() {
   if (auto* host = tesselo::platform::WebHost::running()) host->SaveScreenshot();

@@ -37,6 +37,7 @@ class WebHost : public Host {
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
   StoredFileSystem& stored_files() { return files_; }
+  uint64_t mouse_reads() const { return mouse_reads_; }
 
   // The screen as it is now, as an indexed PNG the browser downloads (F12, the page's button).
   void SaveScreenshot();
@@ -52,12 +53,14 @@ class WebHost : public Host {
 
  private:
   // A point where the program waits for input: shows what changed, then sleeps until input
-  // comes unless `input_waiting` (what the program asks for is already there).
+  // comes, unless `input_waiting` (what the program asks for is already there) or the program
+  // has just drawn.
   void WaitPoint(bool input_waiting);
   // Gives the browser its turn for at most `timeout_ms` (forever when negative); an event
   // that queues input ends it early.
   void Sleep(double timeout_ms);
-  void PresentIfChanged();
+  // Shows the screen if its pixels or colours changed; true when they did.
+  bool PresentIfChanged();
   void ShowPointerState();
   void MovePointer(long client_x, long client_y);
 
@@ -66,6 +69,7 @@ class WebHost : public Host {
   MouseDriver mouse_;
   PointerQueue pointer_;
   double last_mouse_read_ms_ = -1e9;
+  uint64_t mouse_reads_ = 0;
   bool timed_wait_done_ = false;  // the program's last wait was a timed one
   KeyBuffer keys_;
   ElapsedClock clock_;

@@ -1,7 +1,7 @@
 // What the browser tests share: the built page served on a free localhost port, the system's
 // Chromium started headless with a profile of its own, and waits for the program's state.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
@@ -107,6 +107,10 @@ export async function pagePoint(page, x, y) {
     x: r.left + Math.min(r.width - 1, Math.floor((x + 0.5) * r.width / 640)),
     y: r.top + Math.min(r.height - 1, Math.floor((y + 0.5) * r.height / 200)),
   };
+}
+
+export async function mouseReads(page) {
+  return page.evaluate(() => Module._tesselo_web_mouse_reads());
 }
 
 export async function moveTo(page, x, y) {
@@ -255,4 +259,117 @@ export function session() {
     },
   };
   return s;
+}
+
+// The page's keys for the script's key names.
+const SCRIPT_KEYS = {
+  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
+  Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
+  PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+};
+
+// The steps of a headless script, without comments: [verb, rest, line number].
+export function scriptSteps(script) {
+  return script.split('\n').map((l, i) => [l.trim(), i + 1])
+      .filter(([l]) => l && !l.startsWith('#'))
+      .map(([l, line]) => {
+        const space = l.indexOf(' ');
+        return space < 0 ? [l, '', line] : [l.slice(0, space), l.slice(space + 1).trim(), line];
+      });
+}
+
+// The command line a script names in its "# args:" line.
+export function scriptArgs(script) {
+  const m = /^# args:(.*)$/m.exec(script);
+  return m ? m[1].trim() : '';
+}
+
+// Plays a headless script in the page as a person's input, each step taken in by the program
+// before the next. Returns the canvas at each dump and snap step, by the step's file name.
+export async function playScript(page, script) {
+  const screens = new Map();
+  for (const [verb, rest, line] of scriptSteps(script)) {
+    try {
+      await playStep(page, verb, rest, screens);
+    } catch (e) {
+      e.message = `script line ${line} (${verb} ${rest}): ${e.message}`;
+      throw e;
+    }
+  }
+  return screens;
+}
+
+async function playStep(page, verb, rest, screens) {
+  const buttons = { left: 'left', right: 'right' };
+  {
+    if (verb === 'move') {
+      const [x, y] = rest.split(/\s+/).map(Number);
+      await moveTo(page, x, y);
+    } else if (verb === 'down') {
+      // A hand lets go soon: the press counts as taken in once the program has seen it, even
+      // when it keeps busy while the button is held (a notice, a repeating tool).
+      const reads = await mouseReads(page);
+      await page.mouse.down({ button: buttons[rest] });
+      await page.waitForFunction((n) => Module._tesselo_web_mouse_reads() > n ||
+                                        window.tesselo.ended, { timeout: DEADLINE_MS }, reads);
+    } else if (verb === 'up') {
+      await page.mouse.up({ button: buttons[rest] });
+      await waitIdle(page);
+    } else if (verb === 'key') {
+      await press(page, SCRIPT_KEYS[rest] ?? rest);
+    } else if (verb === 'type') {
+      await typeText(page, rest);
+    } else if (verb === 'dump' || verb === 'snap') {
+      screens.set(rest, await canvasPixels(page));
+    } else if (verb !== 'wait') {
+      throw new Error('the page cannot play this step');
+    }
+  }
+}
+
+// The same script run natively: the screen at each dump and snap step, by file name, and the
+// files the run left in its directory.
+export function nativeRun(script) {
+  const exe = process.env.TESSELO_EXE ?? join(ROOT, 'build/tesselo');
+  const dir = mkdtempSync(join(tmpdir(), 'tesselo-native-'));
+  try {
+    const names = [];
+    const steps = script.split('\n').map((line) => {
+      const m = /^\s*(dump|snap)\s+(.*)$/.exec(line);
+      if (!m) return line;
+      names.push(m[2].trim());
+      return `dump screen-${names.length}.dump`;
+    });
+    writeFileSync(join(dir, 'script.txt'), steps.join('\n') + '\n');
+    const args = scriptArgs(script);
+    const run = spawnSync(exe, args ? [args] : [], {
+      cwd: dir, encoding: 'buffer', timeout: DEADLINE_MS,
+      env: { ...process.env, TESSELO_HOST: 'headless', TESSELO_SCRIPT: 'script.txt' },
+    });
+    if (run.status !== 0) throw new Error(`${exe} ${args} ended with ${run.status}: ${run.stderr}`);
+    const screens = new Map(names.map((n, i) =>
+      [n, dumpPixels(readFileSync(join(dir, `screen-${i + 1}.dump`)))]));
+    const files = {};
+    for (const name of readdirSync(dir)) {
+      if (name === 'script.txt' || /^screen-\d+\.dump$/.test(name)) continue;
+      files[name] = readFileSync(join(dir, name)).toString('base64');
+    }
+    return { screens, files };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The files of the program's directory in the page, each as base64.
+export async function pageFiles(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir('/files')) {
+      if (!FS.isFile(FS.stat('/files/' + name).mode)) continue;
+      let text = '';
+      for (const b of FS.readFile('/files/' + name)) text += String.fromCharCode(b);
+      out[name] = btoa(text);
+    }
+    return out;
+  });
 }
