@@ -132,7 +132,7 @@ web-test: web
 	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
 	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
 	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \
-	  node --test --test-concurrency=2 tests/web/
+	  node --test tests/web/*.test.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

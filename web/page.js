@@ -19,6 +19,7 @@
     sleeps: 0,
     firstFrameMs: null,      // since the page was opened
     pendingWrites: 0,
+    filesAdded: 0,           // rounds of "Add files..." or drops done
     errors: [],
   };
 
@@ -118,7 +119,6 @@
       remove.type = 'button';
       remove.textContent = 'delete';
       remove.className = 'delete';
-      remove.disabled = !state.running;
       remove.addEventListener('click', () => {
         FS.unlink(HOME + '/' + file.name);
         writeRecord((store) => store.delete(file.name));
@@ -167,6 +167,7 @@
     }
     say(problems.join('\n'));
     showFiles();
+    state.filesAdded++;
   }
 
   function toggleFullScreen() {
@@ -198,10 +199,31 @@
     return args ? [args] : [];
   }
 
+  // Runs the program's main with the address's command line. The program gives the browser its
+  // turn while it waits, so main returns (with the exit status) only through the promise.
+  function runMain() {
+    const args = ['tesselo', ...commandLine()];
+    const argv = Module._malloc(4 * (args.length + 1));
+    args.forEach((arg, i) => {
+      const size = Module.lengthBytesUTF8(arg) + 1;
+      const text = Module._malloc(size);
+      Module.stringToUTF8(arg, text, size);
+      Module.HEAP32[(argv >> 2) + i] = text;
+    });
+    Module.HEAP32[(argv >> 2) + args.length] = 0;
+    Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [args.length, argv],
+                                 {async: true}))
+        .then(ended, (e) => {
+          state.errors.push(String(e));
+          ended(1);
+        });
+  }
+
   const ready = Promise.all([loadStoredFiles(), loadDataFiles()]);
 
   window.Module = {
-    arguments: commandLine(),
+    noInitialRun: true,
+    onRuntimeInitialized: runMain,
     preRun: [() => {
       Module.addRunDependency('tesselo-files');
       ready.then(([stored, data]) => {
@@ -223,7 +245,6 @@
       state.errors.push(line);
       console.warn(line);
     },
-    onExit: (status) => ended(status),
     onAbort: (what) => {
       state.errors.push(String(what));
       ended(1);
@@ -244,6 +265,12 @@
       },
     },
   };
+
+  // A fault of the page itself ends the run visibly rather than leaving a dead screen.
+  window.addEventListener('error', (event) => {
+    state.errors.push(event.message);
+    ended(1);
+  });
 
   // The browser's own menu would cover the screen on every right click.
   $('screen').addEventListener('contextmenu', (event) => event.preventDefault());

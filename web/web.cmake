@@ -58,7 +58,6 @@ target_link_options(tesselo PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
   -sENVIRONMENT=web
-  -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','HEAPU8','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")

@@ -82,8 +82,8 @@ class Host {
 };
 
 // Picks the host from the environment: TESSELO_HOST=headless with TESSELO_SCRIPT=FILE for the
-// scripted host, the SDL2 window otherwise. Throws std::runtime_error with a readable message
-// when the host cannot be set up.
+// scripted host, the SDL2 window otherwise; in the browser build, always the page. Throws
+// std::runtime_error with a readable message when the host cannot be set up.
 std::unique_ptr<Host> CreateHostFromEnvironment();
 
 }  // namespace tesselo::platform

@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  ROOT, canvasPixels, catchDownloads, click, colourOf, dumpPixels, nativeScreen, openTesselo,
-  press, screenDifference, session, typeText, waitIdle,
+  ROOT, canvasPixels, catchDownloads, click, colourOf, dumpPixels, listedFiles, nativeScreen,
+  openTesselo, press, screenDifference, session, typeText, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -21,12 +21,6 @@ const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 
 // Driver position inside grid cell (i, j), 1-based, and the screen pixel at its middle.
 const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
 const pixelAt = (pixels, x, y) => pixels[y * 320 + x];
-
-async function listedFiles(page) {
-  return page.$$eval('#files tbody tr', (rows) => rows.map((r) => ({
-    name: r.dataset.name, size: Number(r.cells[1].textContent),
-  })));
-}
 
 test('a tile painted with both buttons and saved through Save As survives a reload', async (t) => {
   if (s.skip) return t.skip(s.skip);
@@ -46,10 +40,17 @@ test('a tile painted with both buttons and saved through Save As survives a relo
   await click(page, 200, 16);  // Tile Editor
   const left = 40;
   const right = 200;
+  // The browser's context menu must not open over the screen on the right clicks.
+  await page.evaluate(() => {
+    window.contextMenus = [];
+    window.addEventListener('contextmenu', (e) => window.contextMenus.push(e.defaultPrevented));
+  });
   await click(page, swatch(left).x, swatch(left).y, 'left');
   await click(page, swatch(right).x, swatch(right).y, 'right');
   await click(page, cell(3, 2).x, cell(3, 2).y, 'left');
   await click(page, cell(5, 4).x, cell(5, 4).y, 'right');
+  const menus = await page.evaluate(() => window.contextMenus);
+  assert.ok(menus.length >= 2 && menus.every((prevented) => prevented), JSON.stringify(menus));
   const painted = await canvasPixels(page);
   for (const [i, j, colour] of [[3, 2, left], [5, 4, right]]) {
     assert.equal(pixelAt(painted, 5 * i + 11, 5 * j + 23), colourOf(colour), `cell ${i},${j}`);

@@ -329,10 +329,11 @@ async function playStep(page, verb, rest, screens) {
 
 // The same script run natively: the screen at each dump and snap step, by file name, and the
 // files the run left in its directory.
-export function nativeRun(script) {
+export function nativeRun(script, { files: given = {} } = {}) {
   const exe = process.env.TESSELO_EXE ?? join(ROOT, 'build/tesselo');
   const dir = mkdtempSync(join(tmpdir(), 'tesselo-native-'));
   try {
+    for (const [name, bytes] of Object.entries(given)) writeFileSync(join(dir, name), bytes);
     const names = [];
     const steps = script.split('\n').map((line) => {
       const m = /^\s*(dump|snap)\s+(.*)$/.exec(line);
@@ -372,4 +373,30 @@ export async function pageFiles(page) {
     }
     return out;
   });
+}
+
+// Brings files into the page with its "Add files..." button: `files` maps names to contents.
+export async function addFiles(page, files) {
+  const dir = mkdtempSync(join(tmpdir(), 'tesselo-upload-'));
+  try {
+    const paths = Object.entries(files).map(([name, bytes]) => {
+      writeFileSync(join(dir, name), bytes);
+      return join(dir, name);
+    });
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: DEADLINE_MS }),
+                                         page.click('#add')]);
+    const before = await page.evaluate(() => window.tesselo.filesAdded);
+    await chooser.accept(paths);
+    await page.waitForFunction((n) => window.tesselo.filesAdded > n, { timeout: DEADLINE_MS },
+                               before);
+    await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+export async function listedFiles(page) {
+  return page.$$eval('#files tbody tr', (rows) => rows.map((r) => ({
+    name: r.dataset.name, size: Number(r.cells[1].textContent),
+  })));
 }

@@ -1,0 +1,79 @@
+// The user's own files in the page: brought in with "Add files..." under the program's name
+// rule, appended to by the Progger, and taken back with the list's download link.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  addFiles, catchDownloads, listedFiles, nativeRun, openTesselo, playScript, session,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);  // a 1 x 1 tile
+
+const NAMES = [
+  { name: 'a tile', file: 'house.tsl', taken: true },
+  { name: 'a QBasic program', file: 'GAME.BAS', taken: true },
+  { name: 'a palette', file: 'mine.pal', taken: true },
+  { name: 'a text file', file: 'notes.txt', taken: false },
+  { name: 'a name without extension', file: 'house', taken: false },
+  { name: 'a hidden name', file: '.house.tsl', taken: false },
+];
+
+for (const row of NAMES) {
+  test(`Add files: ${row.name} (${row.file}) is ${row.taken ? 'taken' : 'refused'}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+    await addFiles(page, { [row.file]: TILE });
+    const listed = (await listedFiles(page)).map((f) => f.name);
+    const message = await page.$eval('#message', (m) => m.textContent);
+    if (row.taken) {
+      assert.deepEqual(listed, [row.file]);
+      assert.equal(message, '');
+    } else {
+      assert.deepEqual(listed, []);
+      assert.match(message, new RegExp(row.file.replace('.', '\\.') + ': not a name'));
+    }
+    await page.browserContext().close();
+  });
+}
+
+test('a file brought in under another letter case replaces the stored one', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await addFiles(page, { 'house.tsl': TILE });
+  const bigger = Buffer.concat([TILE, Buffer.from([1, 2, 3])]);
+  await addFiles(page, { 'HOUSE.TSL': bigger });
+  assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: bigger.length }]);
+  await page.browserContext().close();
+});
+
+// Program > Progger, naming "game": the procedure is appended to the game.bas brought in.
+const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
+    'type game\nkey Enter\nwait 2\n';
+
+test('the Progger appends to a .bas file brought in, which downloads with the text', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const downloads = mkdtempSync(join(tmpdir(), 'tesselo-downloads-'));
+  t.after(() => rmSync(downloads, { recursive: true, force: true }));
+  const own = Buffer.from('PRINT "My game"\r\nEND\r\n');
+  const native = nativeRun('# args: x\n' + PROGGER, { files: { 'game.bas': own } });
+  const want = Buffer.from(native.files['game.bas'], 'base64');
+  assert.ok(want.length > own.length + 100, 'the Progger wrote its text natively');
+  assert.deepEqual(want.subarray(0, own.length), own);
+
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await addFiles(page, { 'game.bas': own });
+  await playScript(page, PROGGER);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual(await listedFiles(page), [{ name: 'game.bas', size: want.length }]);
+  const waitFor = await catchDownloads(page, downloads);
+  await page.click('#files tr[data-name="game.bas"] a.download');
+  assert.deepEqual(Buffer.from(await waitFor('game.bas')), want);
+  await page.browserContext().close();
+});

@@ -1,0 +1,71 @@
+// The command line from the address, the end of the program with the page's message and its
+// restart, and a fatal error's text shown on the page.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  DEADLINE_MS, addFiles, canvasPixels, click, dumpPixels, nativeScreen, openTesselo, press,
+  screenDifference, session,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+const COMMAND_LINES = [
+  { name: 'no argument: the welcome box', args: '' },
+  { name: 'the editor with a tile', args: '/t soon' },
+  { name: 'the Progger', args: '/progger' },
+  { name: 'another word: no welcome box', args: 'hello' },
+];
+
+for (const row of COMMAND_LINES) {
+  test(`?args= starts as the command line does: ${row.name}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const native = dumpPixels(nativeScreen('wait 1', { args: row.args ? [row.args] : [] }));
+    const page = await openTesselo(s.browser, s.server.url, { args: row.args });
+    assert.equal(screenDifference(await canvasPixels(page), native), null);
+    await page.browserContext().close();
+  });
+}
+
+async function endMessage(page) {
+  await page.waitForFunction(() => window.tesselo.ended, { timeout: DEADLINE_MS });
+  return page.evaluate(() => ({
+    shown: !document.getElementById('ended').hidden,
+    text: document.getElementById('ended-text').textContent,
+    fatal: document.getElementById('fatal').hidden ? null
+                                                   : document.getElementById('fatal').textContent,
+    status: window.tesselo.exitStatus,
+  }));
+}
+
+test('File > Exit ends the program; the page says so and starts it again', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await click(page, 20, 5);  // File
+  await click(page, 20, 90);  // Exit
+  assert.deepEqual(await endMessage(page),
+                   { shown: true, text: 'Tesselo has ended.', fatal: null, status: 0 });
+  await page.click('#again');
+  await page.waitForFunction(() => window.tesselo?.running && window.tesselo.waitingForInput,
+                             { timeout: DEADLINE_MS });
+  assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+  await page.browserContext().close();
+});
+
+test('a fatal error ends the program with its text on the page', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  // A palette of the user's, cut short, stands before the shipped one at the next start.
+  await addFiles(page, { 'tesselo.pal': Buffer.from([0xFD, 0, 0, 0, 0, 0, 4]) });
+  await page.reload();
+  await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
+                             { timeout: DEADLINE_MS });
+  await press(page, 'Enter');  // "Hit any key to return to system"
+  const end = await endMessage(page);
+  assert.equal(end.status, 1);
+  assert.equal(end.text, 'Tesselo has ended after an error.');
+  assert.match(end.fatal, /Bad file mode in module TESSELO {2}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+  await page.browserContext().close();
+});
