@@ -134,5 +134,11 @@ web-test: web
 	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \
 	  node --test tests/web/*.test.mjs
 
+# The browser version's figures for the README, and its picture docs/web.png.
+web-docs: web
+	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
+	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) node tests/web/figures.mjs
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -58,6 +58,10 @@ target_link_options(tesselo PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
   -sENVIRONMENT=web
+  -sASYNCIFY_STACK_SIZE=16384
+  # The program's buffers are small and fixed: a little memory to start with, more if needed.
+  -sINITIAL_MEMORY=4194304
+  -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")

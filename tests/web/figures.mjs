@@ -1,0 +1,68 @@
+// The browser version's figures for the README, and its picture docs/web.png: time from
+// opening the page to the first frame (median of several loads), the sizes of tesselo.wasm and
+// tesselo.js plain and gzip-compressed, and the page's memory. Run by `make web-docs`.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import {
+  ROOT, SITE, click, launch, openTesselo, press, serve, typeText,
+} from './harness.mjs';
+
+const LOADS = 15;
+const server = await serve();
+const browser = await launch();
+try {
+  const firstFrames = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await openTesselo(browser, server.url, { args: '/t soon' });
+    firstFrames.push(await page.evaluate(() => window.tesselo.firstFrameMs));
+    await page.browserContext().close();
+  }
+  firstFrames.sort((a, b) => a - b);
+
+  const page = await openTesselo(browser, server.url);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metric = async (name) =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const memory = async () => ({
+    heap: await metric('JSHeapUsedSize'),
+    wasm: await page.evaluate(() => Module.HEAPU8.length),
+  });
+  const atStart = await memory();
+  await click(page, 400, 190);  // the welcome box goes
+  await click(page, 200, 5);    // Program
+  await click(page, 200, 16);   // Tile Editor
+  const withEditor = await memory();
+  await click(page, 20, 5);     // File
+  await click(page, 20, 43);    // Save As...
+  await typeText(page, 'house');
+  await press(page, 'Enter');
+  await page.setViewport({ width: 1100, height: 640 });
+  await page.screenshot({ path: join(ROOT, 'docs/web.png') });
+  await page.browserContext().close();
+
+  const mb = (n) => (n / 1048576).toFixed(1) + ' MB';
+  const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+  const size = (name) => {
+    const bytes = readFileSync(join(SITE, name));
+    return `${kb(bytes.length)} (${kb(gzipSync(bytes, { level: 9 }).length)} gzip)`;
+  };
+  const median = firstFrames[Math.floor(LOADS / 2)];
+  console.log('| figure | value |');
+  console.log('|---|---|');
+  console.log(`| opening the page to the first frame, from localhost | ${median.toFixed(0)} ms ` +
+              `median of ${LOADS} loads (${firstFrames[0].toFixed(0)} ms best) |`);
+  console.log(`| tesselo.wasm | ${size('tesselo.wasm')} |`);
+  console.log(`| tesselo.js | ${size('tesselo.js')} |`);
+  console.log(`| page.js, page.css, index.html | ` +
+              `${size('page.js')}, ${size('page.css')}, ${size('index.html')} |`);
+  console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
+              `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
+  console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ${mb(withEditor.heap)} |`);
+  console.log('wrote docs/web.png');
+} finally {
+  await browser.close();
+  await server.close();
+}
