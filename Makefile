@@ -128,7 +128,7 @@ tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
 # The page in a real browser: headless Chromium against the page served on localhost.
-web-test: web
+web-test: build web
 	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
 	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
 	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \

@@ -53,6 +53,24 @@ test('a file brought in under another letter case replaces the stored one', asyn
   await page.browserContext().close();
 });
 
+test('files dropped on the page are brought in as with the button', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  const before = await page.evaluate(() => window.tesselo.filesAdded);
+  await page.evaluate((bytes) => {
+    const drop = new DataTransfer();
+    drop.items.add(new File([new Uint8Array(bytes)], 'tree.tsl'));
+    drop.items.add(new File(['text'], 'notes.txt'));
+    document.getElementById('panel').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: drop, bubbles: true, cancelable: true }));
+  }, [...TILE]);
+  await page.waitForFunction((n) => window.tesselo.filesAdded > n, {}, before);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual(await listedFiles(page), [{ name: 'tree.tsl', size: TILE.length }]);
+  assert.match(await page.$eval('#message', (m) => m.textContent), /notes\.txt: not a name/);
+  await page.browserContext().close();
+});
+
 // Program > Progger, naming "game": the procedure is appended to the game.bas brought in.
 const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
     'type game\nkey Enter\nwait 2\n';
