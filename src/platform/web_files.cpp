@@ -27,33 +27,28 @@ bool HasUserFileExtension(const std::string& name) {
 
 }  // namespace
 
-StoredFileSystem::StoredFileSystem(std::string data_dir) : files_({std::move(data_dir)}) {
+StoredFileSystem::StoredFileSystem(std::string data_dir) : HostFileSystem({std::move(data_dir)}) {
   // The browser's runtime starts with a mask that leaves new files no permissions at all, so
   // a saved tile could not be read back; give them a user's usual ones.
   ::umask(022);
 }
 
-FileError StoredFileSystem::OpenForReading(const std::string& name,
-                                           std::unique_ptr<FileHandle>& out) {
-  return files_.OpenForReading(name, out);
-}
-
-FileError StoredFileSystem::ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) {
-  return files_.ReadExisting(name, bytes);
-}
-
-FileError StoredFileSystem::CheckWritable(const std::string& name) {
-  return files_.CheckWritable(name);
-}
-
-FileError StoredFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  const FileError result = files_.ReplaceFile(name, bytes);
-  if (result == FileError::kOk) tesselo_web_store_file(files_.NameOnDisk(name).c_str());
+FileError StoredFileSystem::Stored(const std::string& name, FileError result) {
+  if (result == FileError::kOk) tesselo_web_store_file(NameOnDisk(name).c_str());
   return result;
 }
 
-std::string StoredFileSystem::NameOnDisk(const std::string& name) {
-  return files_.NameOnDisk(name);
+FileError StoredFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
+  return Stored(name, HostFileSystem::ReplaceFile(name, bytes));
+}
+
+FileError StoredFileSystem::RewriteFile(const std::string& name, uint64_t at,
+                                        std::span<const uint8_t> bytes) {
+  return Stored(name, HostFileSystem::RewriteFile(name, at, bytes));
+}
+
+FileError StoredFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
+  return Stored(name, HostFileSystem::CreateNewFile(name, bytes));
 }
 
 FileError StoredFileSystem::AddUserFile(const std::string& name, std::span<const uint8_t> bytes) {

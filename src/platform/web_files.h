@@ -12,17 +12,16 @@
 
 namespace tesselo::platform {
 
-class StoredFileSystem : public FileSystem {
+class StoredFileSystem : public HostFileSystem {
  public:
   // Reads look in the current directory, then in the shipped files of `data_dir`.
   explicit StoredFileSystem(std::string data_dir);
 
-  FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
-  FileError ReadExisting(const std::string& name, std::vector<uint8_t>& bytes) override;
-  FileError CheckWritable(const std::string& name) override;
-  // Replaces the file as the native file system does, then stores it.
+  // Each writes as the native file system does, then stores the file.
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
-  std::string NameOnDisk(const std::string& name) override;
+  FileError RewriteFile(const std::string& name, uint64_t at,
+                        std::span<const uint8_t> bytes) override;
+  FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
 
   // A file the user brings in from the page: a plain name (no folder) ending in .tsl, .bas or
   // .pal that the program could create itself; an existing file of the same name, letter case
@@ -30,7 +29,7 @@ class StoredFileSystem : public FileSystem {
   FileError AddUserFile(const std::string& name, std::span<const uint8_t> bytes);
 
  private:
-  HostFileSystem files_;
+  FileError Stored(const std::string& name, FileError result);
 };
 
 }  // namespace tesselo::platform
