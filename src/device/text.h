@@ -8,8 +8,12 @@
 
 #include "device/fatal_error.h"
 #include "device/machine.h"
+#include "platform/text_forms.h"
 
 namespace tesselo::device {
+
+// Text without blanks at either end: the one rule for names, typed text and the command line.
+using platform::TrimBlanks;
 
 // Console colour 0..31 (error 5 above). The program uses 9 and 7 before the graphics mode.
 void SetTextColour(Machine& m, int16_t colour);

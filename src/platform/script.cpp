@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
+#include "platform/text_forms.h"
 
 namespace tesselo::platform {
 namespace {
@@ -39,23 +40,8 @@ bool IsPrintable(char c) {
   return c > ' ' && c < 0x7f;
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// Steps and their words are separated by blanks and tabs.
+constexpr std::string_view kBlanks = " \t";
 
 std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
@@ -93,7 +79,7 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
   std::string_view command = body.substr(0, end);
   // Everything after the one separator that follows the command.
   std::string_view raw_rest = end < body.size() ? body.substr(end + 1) : std::string_view();
-  std::string_view rest = TrimBlanks(raw_rest);
+  std::string_view rest = TrimBlanks(raw_rest, kBlanks);
   std::vector<std::string_view> args = Words(rest);
 
   auto add = [&](Kind kind, int a = 0, int b = 0, std::string text = {}) {
@@ -152,7 +138,7 @@ std::vector<ScriptStep> ParseScript(std::string_view script, std::string_view sc
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    std::string_view content = TrimBlanks(line);
+    std::string_view content = TrimBlanks(line, kBlanks);
     if (content.empty() || content.front() == '#') continue;
     if (std::string wrong = ParseLine(line, number, steps); !wrong.empty()) {
       throw ScriptError(std::string(script_name) + ":" + std::to_string(number) + ": " + wrong +

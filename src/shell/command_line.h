@@ -6,8 +6,6 @@
 
 namespace tesselo::shell {
 
-// The text without blanks at either end.
-std::string TrimBlanks(std::string_view text);
 // The trimmed tail with A..Z lowered: what the switches are compared with.
 std::string SwitchForm(std::string_view tail);
 // The tail from its 1-based character `position` on, trimmed; "" when the tail is shorter.

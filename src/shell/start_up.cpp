@@ -38,7 +38,7 @@ void StartUp(Program& p) {
   toolkit::ShowMouse(tk);
   toolkit::SetMouseRange(tk, 0, 0, 640, 200);
 
-  if (TrimBlanks(device::CommandTail(m)).empty()) toolkit::ShowWelcome(tk);
+  if (device::TrimBlanks(device::CommandTail(m)).empty()) toolkit::ShowWelcome(tk);
 
   // Independent tests on purpose: "/tileed" also starts with "/t", and the later test wins.
   const std::string tail = device::CommandTail(m);

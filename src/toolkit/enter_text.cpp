@@ -14,13 +14,6 @@ namespace {
 constexpr int16_t kFieldColour = 54;
 constexpr int16_t kTextColour = 15;
 
-std::string TrimBlanks(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string EnterText(Toolkit& tk, int16_t x, int16_t y, int16_t max_length) {
@@ -31,7 +24,7 @@ std::string EnterText(Toolkit& tk, int16_t x, int16_t y, int16_t max_length) {
     const std::string key = device::PollKey(m);
     if (key.empty()) continue;
     if (key == "\x1b") return "";
-    if (key == "\r") return TrimBlanks(text);
+    if (key == "\r") return std::string(device::TrimBlanks(text));
     if (key == "\b") {
       if (count > 0) {
         --count;

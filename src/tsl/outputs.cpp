@@ -3,19 +3,15 @@
 #include <filesystem>
 
 #include "device/file_name.h"
+#include "platform/text_forms.h"
 #include "tsl/errors.h"
 
 namespace tesselo::tsl {
 namespace {
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Letter case ignored, as the file layer finds names, accented letters included.
 std::string Folded(const std::string& name) {
-  std::string folded = std::filesystem::path(name).lexically_normal().string();
-  for (char& c : folded) c = AsciiLower(c);
-  return folded;
+  return platform::FoldCase(std::filesystem::path(name).lexically_normal().string());
 }
 
 // The name as a message shows it: control characters as '?', so a line end in a name cannot
@@ -33,12 +29,8 @@ bool HasExtension(const std::string& name, std::string_view extension) {
   const size_t slash = name.find_last_of('/');
   const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
   if (leaf.size() <= extension.size()) return false;  // ".png" alone has no name
-  for (size_t i = 0; i < extension.size(); ++i) {
-    if (AsciiLower(leaf[leaf.size() - extension.size() + i]) != AsciiLower(extension[i])) {
-      return false;
-    }
-  }
-  return true;
+  return platform::EqualIgnoringCase(std::string_view(leaf).substr(leaf.size() - extension.size()),
+                                     extension);
 }
 
 std::string WithExtension(const std::string& name, std::string_view extension) {
