@@ -155,7 +155,7 @@ TEST_F(TslTest, AWriteThatFailsIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(TslTest, EveryCommandHasHelp) {
-  for (const std::string command : {"info", "png", "import", "sheet"}) {
+  for (const std::string command : {"info", "png", "import", "sheet", "slice", "bas", "palette"}) {
     SCOPED_TRACE(command);
     const TslRun run = Run({command, "--help"});
     EXPECT_EQ(run.status, 0);
@@ -164,7 +164,7 @@ TEST_F(TslTest, EveryCommandHasHelp) {
   }
   const TslRun overview = Run({"--help"});
   EXPECT_EQ(overview.status, 0);
-  for (const std::string command : {"info", "png", "import", "sheet"}) {
+  for (const std::string command : {"info", "png", "import", "sheet", "slice", "bas", "palette"}) {
     EXPECT_NE(overview.out.find("\n  " + command + " "), std::string::npos) << command;
   }
 }
