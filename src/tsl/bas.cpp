@@ -96,7 +96,8 @@ std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_na
   out.Add("' Tiles from Tesselo, one integer array each, for PUT in SCREEN 13.");
   out.Add("' Add these lines to the start of your program:");
   for (size_t i = 0; i < tiles.size(); ++i) {
-    out.Add("'   DIM SHARED " + arrays[i] + "%(" + std::to_string(words[i].size() - 1) + ")");
+    // The lower bound is given, so OPTION BASE 1 cannot shift the words.
+    out.Add("'   DIM SHARED " + arrays[i] + "%(0 TO " + std::to_string(words[i].size() - 1) + ")");
   }
   out.Add("'   CALL " + sub_name);
   out.Add("' and draw a tile with its top-left corner at x, y so:");

@@ -228,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"value_too_many", "DATA 16, 2, ", "DATA 16, 2, 2, ", "never read"},
         Mutation{"keyword_array", "READ TileA%", "READ Print%", "bad array name"},
         Mutation{"wrong_label", "RESTORE LoadTilesData", "RESTORE Other", "RESTORE does not name"},
+        Mutation{"dim_without_lower_bound", "TileA%(0 TO ", "TileA%(", "bad DIM line"},
         Mutation{"long_line", "' Tiles", "'" + std::string(260, 'x'), "longer than 254"}),
     [](const ::testing::TestParamInfo<Mutation>& info) { return info.param.what; });
 

@@ -147,10 +147,11 @@ class Checker {
   void Comment(size_t i, const std::string& text) {
     if (StartsWith(text, "   DIM SHARED ")) {
       const std::string decl = text.substr(14);
-      const size_t open = decl.find("%(");
+      // Name%(0 TO n): the lower bound given, whatever OPTION BASE says.
+      const size_t open = decl.find("%(0 TO ");
       if (open == std::string::npos || decl.back() != ')') return Error(i, "bad DIM line");
       int upper = -1;
-      const std::string bound = decl.substr(open + 2, decl.size() - open - 3);
+      const std::string bound = decl.substr(open + 7, decl.size() - open - 8);
       std::from_chars(bound.data(), bound.data() + bound.size(), upper);
       r_.dims[decl.substr(0, open)] = upper;
     } else if (StartsWith(text, "   PUT (x, y), ")) {
