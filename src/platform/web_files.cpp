@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <utility>
 
 // Hands the file, as it now is in the current directory, to the page's storage (in
@@ -10,22 +9,6 @@
 extern "C" void tesselo_web_store_file(const char* name);
 
 namespace tesselo::platform {
-namespace {
-
-bool HasUserFileExtension(const std::string& name) {
-  constexpr std::array<const char*, 3> kExtensions = {".tsl", ".bas", ".pal"};
-  if (name.size() < 5) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  for (const char* known : kExtensions) {
-    if (ext == known) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 StoredFileSystem::StoredFileSystem(std::string data_dir) : HostFileSystem({std::move(data_dir)}) {
   // The browser's runtime starts with a mask that leaves new files no permissions at all, so
@@ -49,14 +32,6 @@ FileError StoredFileSystem::RewriteFile(const std::string& name, uint64_t at,
 
 FileError StoredFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   return Stored(name, HostFileSystem::CreateNewFile(name, bytes));
-}
-
-FileError StoredFileSystem::AddUserFile(const std::string& name, std::span<const uint8_t> bytes) {
-  if (!HasUserFileExtension(name) || name.find('/') != std::string::npos || name.front() == '.') {
-    return FileError::kBadName;
-  }
-  if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
-  return ReplaceFile(name, bytes);
 }
 
 }  // namespace tesselo::platform

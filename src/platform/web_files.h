@@ -23,11 +23,6 @@ class StoredFileSystem : public HostFileSystem {
                         std::span<const uint8_t> bytes) override;
   FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
 
-  // A file the user brings in from the page: a plain name (no folder) ending in .tsl, .bas or
-  // .pal that the program could create itself; an existing file of the same name, letter case
-  // ignored, is replaced. kBadName for any other name.
-  FileError AddUserFile(const std::string& name, std::span<const uint8_t> bytes);
-
  private:
   FileError Stored(const std::string& name, FileError result);
 };

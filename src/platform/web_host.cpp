@@ -4,7 +4,6 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -324,17 +323,6 @@ EMSCRIPTEN_KEEPALIVE double tesselo_web_mouse_reads() {
 
 EMSCRIPTEN_KEEPALIVE void tesselo_web_screenshot() {
   if (auto* host = tesselo::platform::WebHost::running()) host->SaveScreenshot();
-}
-
-// Brings a file of the user's into the program's directory: 0 when done, 1 for a name the
-// program does not take, 2 when it could not be written (the bytes stay the caller's).
-EMSCRIPTEN_KEEPALIVE int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
-  using tesselo::platform::FileError;
-  auto* host = tesselo::platform::WebHost::running();
-  if (host == nullptr) return 2;
-  const FileError result = host->stored_files().AddUserFile(name, {bytes, size});
-  if (result == FileError::kOk) return 0;
-  return result == FileError::kBadName ? 1 : 2;
 }
 
 }  // extern "C"

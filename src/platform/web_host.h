@@ -36,7 +36,6 @@ class WebHost : public Host {
   bool WaitForAnyKey() override;
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
-  StoredFileSystem& stored_files() { return files_; }
   uint64_t mouse_reads() const { return mouse_reads_; }
 
   // The screen as it is now, as an indexed PNG the browser downloads (F12, the page's button).

@@ -23,6 +23,10 @@ const NAMES = [
   { name: 'a text file', file: 'notes.txt', taken: false },
   { name: 'a name without extension', file: 'house', taken: false },
   { name: 'a hidden name', file: '.house.tsl', taken: false },
+  { name: 'a name the program cuts at its first dot', file: 'my.house.tsl', taken: false },
+  { name: 'a name with a blank', file: 'my house.tsl', taken: true },
+  { name: 'a name the rule refuses', file: 'a;b.tsl', taken: false },
+  { name: 'an accented name', file: 'café.tsl', taken: true },
 ];
 
 for (const row of NAMES) {
@@ -37,7 +41,7 @@ for (const row of NAMES) {
       assert.equal(message, '');
     } else {
       assert.deepEqual(listed, []);
-      assert.match(message, new RegExp(row.file.replace('.', '\\.') + ': not a name'));
+      assert.ok(message.startsWith(`${row.file}: not a name`), message);
     }
     await page.browserContext().close();
   });

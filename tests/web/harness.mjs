@@ -133,8 +133,19 @@ export async function press(page, key) {
   await waitIdle(page);
 }
 
+// Each character as a key of its own. A letter no US keyboard has (é, ü, £) arrives as the
+// key of a keyboard that has it: a key event carrying that character.
 export async function typeText(page, text) {
-  for (const c of text) await press(page, c);
+  for (const c of text) {
+    if (c.charCodeAt(0) < 128) {
+      await press(page, c);
+      continue;
+    }
+    page.keys ??= await page.createCDPSession();
+    await page.keys.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c });
+    await page.keys.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+    await waitIdle(page);
+  }
 }
 
 // The canvas as 64,000 RGBA pixels (one number each, 0xRRGGBBAA).
