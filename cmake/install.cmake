@@ -1,6 +1,7 @@
-# Installed like any Linux program: beside the programs and their data (installed where they are
-# built), the desktop entry and its launcher, the icons, the AppStream metadata, the manual pages
-# and the package's documents. `make deb` packs the same install rules with CPack.
+# Installed like any Linux program. The programs and their data are installed where they are
+# built; here come the desktop entry and its launcher, the icons, the AppStream metadata, the
+# manual pages and the package's documents. `make deb` packs the same install rules with CPack.
+# The placeholders for the id, home page and maintainer are set here for a distributor to change.
 set(TESSELO_APP_ID "invalid.tesselo.Tesselo" CACHE STRING "The AppStream component id")
 set(TESSELO_HOMEPAGE "https://tesselo.invalid" CACHE STRING "Tesselo's home page")
 set(TESSELO_MAINTAINER "Tesselo developers <dev@tesselo.invalid>" CACHE STRING
