@@ -33,7 +33,7 @@ test('a tile painted with both buttons and saved through Save As survives a relo
   const welcome = await canvasPixels(page);
   assert.equal(pixelAt(welcome, 40, 40), colourOf(60), 'the welcome box is up');
   await click(page, 400, 190);
-  const start = dumpPixels(nativeScreen('wait 1', { args: ['x'] }));
+  const start = dumpPixels(nativeScreen('x'));
   assert.equal(screenDifference(await canvasPixels(page), start), null);
 
   await click(page, 200, 5);   // Program

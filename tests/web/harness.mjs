@@ -229,27 +229,6 @@ export function colourOf(i) {
           (level(shippedPalette[at + 2]) << 8) | 255) >>> 0;
 }
 
-// The native program run by the headless host on `script` in a scratch directory (the page's
-// `files` put there first); returns the screen dump its last step `dump screen.dump` wrote.
-export function nativeScreen(script, { args = [], files = {} } = {}) {
-  const exe = process.env.TESSELO_EXE ?? join(ROOT, 'build/tesselo');
-  const dir = mkdtempSync(join(tmpdir(), 'tesselo-native-'));
-  try {
-    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-    writeFileSync(join(dir, 'script.txt'), script + '\ndump screen.dump\nwait 1\n');
-    const run = spawnSync(exe, args, {
-      cwd: dir, encoding: 'buffer', timeout: DEADLINE_MS,
-      env: { ...process.env, TESSELO_HOST: 'headless', TESSELO_SCRIPT: 'script.txt' },
-    });
-    if (run.status !== 0) {
-      throw new Error(`${exe} ${args.join(' ')} ended with ${run.status}: ${run.stderr}`);
-    }
-    return readFileSync(join(dir, 'screen.dump'));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 // The browser and the server for one test file: `ready()` in `before`, `done()` in `after`.
 // Without a Chromium that starts, `skip` says why and the tests skip.
 export function session() {
@@ -338,8 +317,9 @@ async function playStep(page, verb, rest, screens) {
   }
 }
 
-// The same script run natively: the screen at each dump and snap step, by file name, and the
-// files the run left in its directory.
+// The same script run natively by the headless host, in a scratch directory holding `files`
+// first: the screen dump at each dump and snap step, by file name (64,000 indices, then 768
+// six-bit levels), and the files the run left in its directory, each as base64.
 export function nativeRun(script, { files: given = {} } = {}) {
   const exe = process.env.TESSELO_EXE ?? join(ROOT, 'build/tesselo');
   const dir = mkdtempSync(join(tmpdir(), 'tesselo-native-'));
@@ -360,7 +340,7 @@ export function nativeRun(script, { files: given = {} } = {}) {
     });
     if (run.status !== 0) throw new Error(`${exe} ${args} ended with ${run.status}: ${run.stderr}`);
     const screens = new Map(names.map((n, i) =>
-      [n, dumpPixels(readFileSync(join(dir, `screen-${i + 1}.dump`)))]));
+      [n, readFileSync(join(dir, `screen-${i + 1}.dump`))]));
     const files = {};
     for (const name of readdirSync(dir)) {
       if (name === 'script.txt' || /^screen-\d+\.dump$/.test(name)) continue;
@@ -370,6 +350,11 @@ export function nativeRun(script, { files: given = {} } = {}) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The native screen dump after `args` started the program and it polled once.
+export function nativeScreen(args) {
+  return nativeRun(`# args: ${args}\nwait 1\ndump screen\nwait 1\n`).screens.get('screen');
 }
 
 // The files of the program's directory in the page, each as base64.

@@ -75,7 +75,7 @@ for (const row of SHOTS) {
     if (s.skip) return t.skip(s.skip);
     const downloads = mkdtempSync(join(tmpdir(), 'tesselo-downloads-'));
     t.after(() => rmSync(downloads, { recursive: true, force: true }));
-    const dump = nativeScreen('wait 1', { args: ['/t soon'] });
+    const dump = nativeScreen('/t soon');
     const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
     const waitFor = await catchDownloads(page, downloads);
     await row.take(page);

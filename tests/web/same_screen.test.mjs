@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  ROOT, nativeRun, openTesselo, pageFiles, playScript, screenDifference, scriptArgs, session,
+  ROOT, dumpPixels, nativeRun, openTesselo, pageFiles, playScript, screenDifference, scriptArgs, session,
 } from './harness.mjs';
 
 const s = session();
@@ -29,7 +29,7 @@ for (const row of SCRIPTS) {
     const page = await openTesselo(s.browser, s.server.url, { args: scriptArgs(script) });
     const shown = await playScript(page, script);
     for (const [name, screen] of native.screens) {
-      assert.equal(screenDifference(shown.get(name), screen), null, `at ${name}`);
+      assert.equal(screenDifference(shown.get(name), dumpPixels(screen)), null, `at ${name}`);
     }
     assert.deepEqual(await pageFiles(page), native.files);
     assert.deepEqual(page.errors, []);

@@ -22,7 +22,7 @@ const COMMAND_LINES = [
 for (const row of COMMAND_LINES) {
   test(`?args= starts as the command line does: ${row.name}`, async (t) => {
     if (s.skip) return t.skip(s.skip);
-    const native = dumpPixels(nativeScreen('wait 1', { args: row.args ? [row.args] : [] }));
+    const native = dumpPixels(nativeScreen(row.args));
     const page = await openTesselo(s.browser, s.server.url, { args: row.args });
     assert.equal(screenDifference(await canvasPixels(page), native), null);
     await page.browserContext().close();
