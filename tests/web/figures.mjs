@@ -60,7 +60,8 @@ try {
               `${size('page.js')}, ${size('page.css')}, ${size('index.html')} |`);
   console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
               `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
-  console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ${mb(withEditor.heap)} |`);
+  console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ` +
+              `${mb(withEditor.heap)} |`);
   console.log('wrote docs/web.png');
 } finally {
   await browser.close();

@@ -59,7 +59,8 @@ function pngChunks(bytes) {
   const chunks = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
-    chunks.push([bytes.toString('latin1', at + 4, at + 8), bytes.subarray(at + 8, at + 8 + length)]);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    chunks.push([type, bytes.subarray(at + 8, at + 8 + length)]);
     at += 12 + length;
   }
   return chunks;

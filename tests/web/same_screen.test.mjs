@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  ROOT, dumpPixels, nativeRun, openTesselo, pageFiles, playScript, screenDifference, scriptArgs, session,
+  ROOT, dumpPixels, nativeRun, openTesselo, pageFiles, playScript, screenDifference, scriptArgs,
+  session,
 } from './harness.mjs';
 
 const s = session();

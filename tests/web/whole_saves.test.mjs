@@ -5,7 +5,9 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { DEADLINE_MS, ROOT, VIEWPORT, click, press, session, typeText, waitIdle } from './harness.mjs';
+import {
+  DEADLINE_MS, ROOT, VIEWPORT, click, session, typeText, waitIdle,
+} from './harness.mjs';
 
 const s = session();
 before(s.ready);
