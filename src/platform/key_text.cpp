@@ -1,18 +1,15 @@
 #include "platform/key_text.h"
 
-#include <optional>
-
 #include "platform/text_forms.h"
 
 namespace tesselo::platform {
 
 std::string Utf8ToCp437(std::string_view utf8) {
+  // What the code page lacks becomes DEL, which goes with the control characters.
+  constexpr char kDropped = '\x7F';
   std::string out;
-  size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::optional<char32_t> c = NextUtf8(utf8, pos);
-    if (!c || *c < 32 || *c == 127) continue;
-    if (const std::optional<unsigned char> code = Cp437Code(*c)) out += static_cast<char>(*code);
+  for (const char c : Utf8ToCp437Text(utf8, kDropped)) {
+    if (static_cast<unsigned char>(c) >= 32 && c != kDropped) out += c;
   }
   return out;
 }
