@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// A start name that is only an extension is refused, not taken for the hidden file ".tsl".
+TEST(Switches, AStartNameWithoutABaseIsRefused) {
+  testing::ScratchDir dir;
+  dir.Write(".tsl", shelltest::TileFileBytes(3, 3, 40));
+  const std::vector<uint8_t> hidden = dir.Read(".tsl");
+  testing::ProgramRun run = testing::RunProgram("/t .x", "key Esc\nwait 2");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.test->ed.TileWidth, 16) << "the hidden file was loaded";
+  EXPECT_EQ(dir.Read(".tsl"), hidden);
+}
+
 // A line end in the start tile's name must not become a line of the user's program: the name
 // is refused when the editor opens, and the Progger's note names the placeholder.
 TEST(Switches, AStartTileNameWithALineEndNeverReachesTheBasicText) {
