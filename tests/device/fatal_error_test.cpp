@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <regex>
-#include <source_location>
 #include <string>
 
 namespace tesselo::device {
@@ -41,7 +40,7 @@ uint16_t ExpectedSegment(const std::string& base_name) {
 }
 
 TEST(FatalErrorTest, AddressNamesTheFailingCall) {
-  const std::source_location here = std::source_location::current();
+  const SourceLocation here = SourceLocation::current();
   const FatalError error(kFileNotFound, here);
   EXPECT_EQ(error.offset(), here.line());
   EXPECT_EQ(error.segment(), ExpectedSegment("fatal_error_test.cpp"));
