@@ -178,8 +178,15 @@ TEST_F(WindowTest, F12SavesTheScreenUnderNewNamesWithoutTheProgramSeeingTheKey) 
     }
     EXPECT_EQ(wrong, 0) << "pixels differ from the screen";
   }
-  // Any key the program saw would have closed the box.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Any key the program saw would have closed the box. The pointer drawn where it was moved
+  // after the keys shows the program has taken every input before it.
+  constexpr int kLaterX = 200, kLaterY = 100;
+  w.MoveTo(kLaterX, kLaterY);
+  ASSERT_TRUE(w.WaitFor("the pointer moved after the keys", [&](const WindowShot& s) {
+    const bool tip = s.Screen(kLaterX / 2, kLaterY) == 0;
+    const bool body = s.Screen(kLaterX / 2 + 1, kLaterY + 3) == 0xFFFFFF;
+    return tip && body ? std::string() : std::string(" no pointer at the later position");
+  }));
   EXPECT_TRUE(w.WaitForDots("the welcome box still open", {{40, 40, kLight}, {42, 42, kFace}},
                             palette_, 0));
   w.Close();

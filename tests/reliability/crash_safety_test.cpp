@@ -147,38 +147,34 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldOrTheNewTile) {
 
   // Kill points spread evenly over the run, each at a random moment of its share. The machine's
   // pace changes while the test runs (other work comes and goes), so a run that ends before its
-  // kill is taken as the new measure of a whole run and the point is tried again.
-  constexpr int kTriesAPoint = 4;
+  // kill is taken as the new measure of a whole run and the point is tried again, until every
+  // point has killed a running program or the runs are spent.
+  constexpr int kMaxRuns = 4 * kKillPoints;
   std::mt19937 rng(1234);
   std::uniform_real_distribution<double> within(0.0, 1.0);
-  int killed = 0, leftovers = 0;
+  int killed = 0, runs = 0, leftovers = 0;
   std::set<std::vector<uint8_t>> seen;
-  for (int i = 0; i < kKillPoints; ++i) {
-    for (int attempt = 0; attempt < kTriesAPoint; ++attempt) {
-      const auto delay = std::chrono::microseconds(
-          static_cast<long>(run_time.count() * (i + within(rng)) / kKillPoints));
-      SCOPED_TRACE("kill point " + std::to_string(i) + " after " + std::to_string(delay.count()) +
-                   " us");
-      const Child child = RunAndKill(delay);
-      if (!child.killed) {
-        EXPECT_EQ(child.status, 0);
-        run_time = child.ran;
-      }
-      CheckDirectory(leftovers);
-      if (HasFailure()) return;
-      seen.insert(dir.Read("house.tsl"));
-      if (child.killed) {
-        ++killed;
-        break;
-      }
+  while (killed < kKillPoints && runs < kMaxRuns) {
+    const auto delay = std::chrono::microseconds(
+        static_cast<long>(run_time.count() * (killed + within(rng)) / kKillPoints));
+    SCOPED_TRACE("kill point " + std::to_string(killed) + " after " +
+                 std::to_string(delay.count()) + " us");
+    const Child child = RunAndKill(delay);
+    ++runs;
+    if (!child.killed) {
+      EXPECT_EQ(child.status, 0);
+      run_time = child.ran;
     }
+    CheckDirectory(leftovers);
+    if (HasFailure()) return;
+    seen.insert(dir.Read("house.tsl"));
+    if (child.killed) ++killed;
   }
-  std::cout << "[ crashes  ] " << kKillPoints << " kill points over a run of "
-            << run_time.count() / 1000 << " ms with " << kSaves << " saves; " << killed
-            << " killed it while it ran; the file held " << seen.size()
-            << " different tiles, never anything else; " << leftovers
-            << " temporary files left behind in all, none taken for the tile\n";
-  EXPECT_GT(killed, kKillPoints / 2) << "most kills should land while the program runs";
+  std::cout << "[ crashes  ] " << killed << " kills while it ran, in " << runs
+            << " runs, over a run of " << run_time.count() / 1000 << " ms with " << kSaves
+            << " saves; the file held " << seen.size() << " different tiles, never anything else; "
+            << leftovers << " temporary files left behind in all, none taken for the tile\n";
+  EXPECT_EQ(killed, kKillPoints) << "the runs were spent before every kill point landed";
 }
 
 }  // namespace
