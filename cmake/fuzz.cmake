@@ -13,9 +13,11 @@ if(TESSELO_FUZZ)
 
   # The program's libraries carry the fuzzer's coverage instrumentation; only the targets link
   # its runtime.
-  foreach(layer platform device toolkit editor progger shell)
+  foreach(layer platform device toolkit editor progger shell tsl)
     target_compile_options(tesselo_${layer} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
+  # Checksums a mutated PNG gets wrong would stop nearly every input before the decoding.
+  target_compile_definitions(tesselo_tsl PRIVATE TESSELO_PNG_IGNORE_CHECKSUMS)
 
   add_library(tesselo_fuzz_support STATIC ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_support.cpp)
   target_include_directories(tesselo_fuzz_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
@@ -30,7 +32,8 @@ if(TESSELO_FUZZ)
   foreach(f ${fuzz_sources})
     get_filename_component(fname ${f} NAME_WE)
     add_executable(${fname} ${f})
-    target_link_libraries(${fname} PRIVATE tesselo_fuzz_support)
+    target_link_libraries(${fname} PRIVATE tesselo_fuzz_support tesselo_tsl)
+    target_compile_definitions(${fname} PRIVATE TESSELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_compile_options(${fname} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${fname} PRIVATE -fsanitize=fuzzer,address,undefined)
     list(APPEND fuzz_targets ${fname})
@@ -38,6 +41,8 @@ if(TESSELO_FUZZ)
 
   add_executable(tesselo-fuzz-corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/make_corpus.cpp)
   target_compile_definitions(tesselo-fuzz-corpus PRIVATE TESSELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The PNG seeds come from tsl's own writer.
+  target_link_libraries(tesselo-fuzz-corpus PRIVATE tesselo_tsl)
 
   add_custom_target(fuzzers DEPENDS ${fuzz_targets} tesselo-fuzz-corpus)
 endif()

@@ -69,6 +69,11 @@ bool Decode(Decoded& d, int max_side) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+#ifdef TESSELO_PNG_IGNORE_CHECKSUMS
+  // Only in the fuzz build, which mutates files without mending their checksums.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_set_read_fn(png, &d.source, ReadFromSource);
   png_read_info(png, info);
   d.width = png_get_image_width(png, info);

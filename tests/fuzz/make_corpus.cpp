@@ -1,7 +1,10 @@
 // Writes the fuzz targets' seed corpora, one folder each, and their dictionaries:
 //   tesselo-fuzz-corpus OUTDIR
 // The seeds are the shipped files, tiles of every size from 1 x 1 to 20 x 20, files cut short
-// and files too long, and texts and scripts of every kind the readers take.
+// and files too long, texts and scripts of every kind the readers take, and PNGs of every form
+// tsl import meets.
+#include <png.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tsl/palette.h"
+#include "tsl/png_codec.h"
+
 namespace fs = std::filesystem;
+namespace tsl = tesselo::tsl;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -227,6 +234,60 @@ void ScriptSeeds(Corpus& c) {
   c.Add("type-spaces", "type   two  blanks \n");
 }
 
+// A PNG in one of libpng's simple formats (grey, grey and alpha, RGBA, 16-bit linear levels),
+// its samples a pattern of the seed.
+Bytes SimplePng(int width, int height, png_uint_32 format, int seed) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  const size_t samples = PNG_IMAGE_SIZE(image);
+  Bytes pixels(samples);
+  for (size_t i = 0; i < samples; ++i) pixels[i] = static_cast<uint8_t>((seed + 53 * i) % 256);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+  Bytes bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) {
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// For tsl import: indexed PNGs in the shipped palette (some with a transparent entry), RGB ones
+// in and between its colours, the other forms, odd sizes, pictures too large, files cut short.
+void PngSeeds(Corpus& c) {
+  const tsl::Palette palette =
+      tsl::ParsePalette(ReadFile(kSource / "data" / "tesselo.pal"), "tesselo.pal");
+  const std::vector<std::pair<int, int>> sizes = {{1, 1},  {3, 7},  {8, 8},  {13, 2}, {20, 20},
+                                                  {20, 1}, {21, 5}, {5, 21}, {64, 64}};
+  for (const auto& [w, h] : sizes) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const size_t count = static_cast<size_t>(w * h);
+    Bytes indices(count), rgb;
+    for (size_t i = 0; i < count; ++i) {
+      indices[i] = static_cast<uint8_t>((w + 29 * i) % 256);
+      const tsl::Rgb& near = palette[indices[i]];
+      // Every other pixel a step off its palette colour.
+      const uint8_t off = i % 2 == 0 ? 0 : 3;
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(near.r ^ off), near.g, near.b});
+    }
+    c.Add("indexed-" + size, tsl::EncodeIndexedPng(w, h, indices, palette, std::nullopt));
+    c.Add("indexed-clear-" + size, tsl::EncodeIndexedPng(w, h, indices, palette, 0));
+    c.Add("rgb-" + size, tsl::EncodeRgbPng(w, h, rgb));
+    c.Add("grey-" + size, SimplePng(w, h, PNG_FORMAT_GRAY, w * h));
+    c.Add("grey-alpha-" + size, SimplePng(w, h, PNG_FORMAT_GA, w + h));
+    c.Add("rgba-" + size, SimplePng(w, h, PNG_FORMAT_RGBA, w));
+    c.Add("rgba-16-" + size, SimplePng(w, h, PNG_FORMAT_LINEAR_RGB_ALPHA, h));
+  }
+  const Bytes whole = tsl::EncodeRgbPng(4, 4, Bytes(48, 0x80));
+  for (size_t size : {0, 7, 8, 16, 33, 40}) {
+    c.Add("rgb-cut-at-" + std::to_string(size), Cut(whole, size));
+  }
+  if (whole.size() > 12) c.Add("rgb-cut-before-end", Cut(whole, whole.size() - 12));
+}
+
 void Dictionary(const fs::path& path, const std::vector<std::string>& words) {
   std::ofstream out(path, std::ios::trunc);
   for (const std::string& w : words) {
@@ -253,13 +314,14 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   Corpus image(root, "fuzz_image_file"), tile(root, "fuzz_load_tile"), font(root, "fuzz_font"),
       numbers(root, "fuzz_number_item"), append(root, "fuzz_open_append"),
-      script(root, "fuzz_script");
+      script(root, "fuzz_script"), png(root, "fuzz_png_import");
   ImageSeeds(image);
   ImageSeeds(tile);
   FontSeeds(font);
   NumberSeeds(numbers);
   AppendSeeds(append);
   ScriptSeeds(script);
+  PngSeeds(png);
 
   const std::vector<std::string> number_words = {
       ",", "\r\n", "\r", "\n", "\t", ".", "e", "E", "d", "D", "+", "-", "32767", "-32768", "\x1a"};
@@ -272,8 +334,10 @@ int main(int argc, char** argv) {
               "Up",    "Down",  "Left",    "Right", "Home",  "End",       "PgUp",  "PgDn",
               "Ins",   "Del",   "F1",      "F10",   "F12",   "\n",        "\r\n",  "#",
               " ",     "\t",    "-1",      "640",   "200",   "2147483648"});
+  Dictionary(root / "fuzz_png_import.dict", {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "sBIT",
+                                             "cHRM", "sRGB", "bKGD", "\x89PNG\r\n\x1a\n"});
   std::cout << "seeds: " << image.count() << " images, " << tile.count() << " tiles, "
             << font.count() << " fonts, " << numbers.count() << " number texts, " << append.count()
-            << " appends, " << script.count() << " scripts\n";
+            << " appends, " << script.count() << " scripts, " << png.count() << " PNGs\n";
   return 0;
 }
