@@ -11,11 +11,12 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev 
 # What make deb needs: dpkg-shlibdeps finds the run-time dependencies, lintian checks the package.
 PACKAGE_PACKAGES := dpkg-dev file lintian
 # The tests also check the installed desktop entry, metadata and manual pages.
-TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev $(PACKAGE_PACKAGES) \
+TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev python3 $(PACKAGE_PACKAGES) \
                  desktop-file-utils appstream groff man-db
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \
+        clang-tests \
         install deb \
         web web-run web-test web-deps web-docs
 
@@ -36,13 +37,15 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/tesselo $(ARGS)
 
-# The whole suite, then the whole suite again under AddressSanitizer and UBSan.
+# The whole suite, then the whole suite again under AddressSanitizer and UBSan, the fuzz
+# targets briefly, and the test sources compiled with clang.
 test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory asan
 	$(MAKE) --no-print-directory fuzz-smoke
+	$(MAKE) --no-print-directory clang-tests
 
 asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -62,6 +65,12 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 fuzz-smoke: test-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),30)
+
+# The test sources compiled (syntax only) with clang, as they are with gcc above.
+CLANG_BUILD ?= build-clang
+
+clang-tests: test-deps
+	bash scripts/check-clang-tests.sh $(CLANG_BUILD) $(JOBS)
 
 fuzz:
 	$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(or $(FUZZ_SECONDS),600)
@@ -141,4 +150,4 @@ web-docs: web
 	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) node tests/web/figures.mjs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD)
