@@ -95,7 +95,22 @@ TEST_P(WindowLayoutTest, ThePictureKeepsItsShapeAndThePointerHitsThePixelUnderIt
   ASSERT_TRUE(now);
   EXPECT_EQ(right_edge, now->picture.x + now->picture.w - 1)
       << "x 640 is the picture's last column";
-  w.ClickAt(640, 5);
+  // The notice's pause is this run's first, which only calibrates and returns at once: a
+  // release that reaches the program after the notice's first mouse read finds the button still
+  // down and closes the notice again, as a held button does. Such a click is made again.
+  const auto notice_shown = [&](const WindowShot& s) {
+    return s.Screen(79, 77) == palette_[kLight] && s.Screen(85, 100) == palette_[kFace];
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    w.ClickAt(640, 5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      const std::optional<WindowShot> shot = w.Shot();
+      shown = shot && notice_shown(*shot);
+    }
+    if (shown) break;
+  }
   ASSERT_TRUE(
       w.WaitForDots("the notice from Help", {{79, 77, kLight}, {85, 100, kFace}}, palette_));
   w.Key("Escape");
