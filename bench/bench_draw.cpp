@@ -4,7 +4,7 @@
 #include "device/blocks.h"
 #include "device/machine.h"
 #include "device/screen.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace {
 

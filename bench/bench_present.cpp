@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/frame_convert.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace {
 

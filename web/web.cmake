@@ -48,7 +48,7 @@ tesselo_layer(editor tesselo_toolkit)
 tesselo_layer(progger tesselo_toolkit)
 tesselo_layer(shell tesselo_editor tesselo_progger)
 
-set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web_library.js)
+set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
 add_executable(tesselo ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(tesselo PRIVATE tesselo_shell)
 set_target_properties(tesselo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}

@@ -13,7 +13,7 @@
 #include "device/fatal_error.h"
 #include "device/machine.h"
 #include "device/screen.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "support/harness.h"
 
 namespace tesselo::device {

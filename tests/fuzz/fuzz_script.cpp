@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 using namespace tesselo;
 using platform::ScriptStep;

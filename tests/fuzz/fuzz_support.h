@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "shell/program.h"
 #include "toolkit/toolkit.h"
 

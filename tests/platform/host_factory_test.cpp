@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/host.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {

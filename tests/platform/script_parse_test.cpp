@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace tesselo::platform {
 namespace {

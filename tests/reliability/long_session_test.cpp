@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/text_forms.h"
 #include "reliability/random_session.h"
 #include "shell/program.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "shell/program.h"
 #include "shell/shell_test_support.h"
 #include "support/harness.h"

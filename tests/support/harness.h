@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "shell/program.h"
 
 namespace tesselo::testing {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "shell/program.h"
 #include "support/harness.h"
 #include "toolkit/mouse.h"

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <functional>
 
-#include "platform/file_names.h"
+#include "platform/posix/file_names.h"
 #include "platform/files.h"
 
 namespace tesselo::platform {

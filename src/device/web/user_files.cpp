@@ -8,7 +8,7 @@
 
 #include "device/file_name.h"
 #include "platform/text_forms.h"
-#include "platform/web_host.h"
+#include "platform/web/web_host.h"
 
 namespace tesselo::device {
 namespace {

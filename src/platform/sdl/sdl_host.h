@@ -14,7 +14,7 @@
 #include "platform/key_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_queue.h"
-#include "platform/sdl_presenter.h"
+#include "platform/sdl/sdl_presenter.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/text_forms.h"
 
 namespace tesselo::platform {

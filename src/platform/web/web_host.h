@@ -14,7 +14,7 @@
 #include "platform/key_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_queue.h"
-#include "platform/web_files.h"
+#include "platform/web/web_files.h"
 
 struct EmscriptenMouseEvent;
 struct EmscriptenKeyboardEvent;

@@ -1,4 +1,4 @@
-#include "platform/web_files.h"
+#include "platform/web/web_files.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/file_names.h"
+#include "platform/posix/file_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/file_names.h"
+#include "platform/posix/file_names.h"
 
 namespace tesselo::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/key_text.h"
 #include "platform/pointer_sprite.h"
 #include "platform/screen_files.h"

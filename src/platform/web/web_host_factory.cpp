@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "platform/host.h"
-#include "platform/web_host.h"
+#include "platform/web/web_host.h"
 
 namespace tesselo::platform {
 
