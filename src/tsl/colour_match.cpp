@@ -1,5 +1,6 @@
 #include "tsl/colour_match.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace tesselo::tsl {
@@ -21,11 +22,23 @@ int NearestColour(const Palette& palette, Rgb colour) {
   return best;
 }
 
+namespace {
+
+bool WithinRounding(uint8_t level, uint8_t own) {
+  return std::abs(int{level} - int{own}) <= kPaletteRounding;
+}
+
+}  // namespace
+
 bool UsesTilePalette(const Picture& picture, const Palette& palette) {
   if (!picture.indexed || picture.palette.size() > palette.size()) return false;
   for (size_t i = 0; i < picture.palette.size(); ++i) {
     const Rgba& entry = picture.palette[i];
-    if (Rgb{entry.r, entry.g, entry.b} != palette[i]) return false;
+    const Rgb& own = palette[i];
+    if (!WithinRounding(entry.r, own.r) || !WithinRounding(entry.g, own.g) ||
+        !WithinRounding(entry.b, own.b)) {
+      return false;
+    }
   }
   return true;
 }
