@@ -1,5 +1,4 @@
 // Replacing a file so that a crash or a full disk never leaves half of it behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +9,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
-#include "platform/posix/file_names.h"
 #include "platform/files.h"
+#include "platform/posix/file_names.h"
 
 namespace tesselo::platform {
 namespace {
@@ -80,13 +82,11 @@ bool IsTempNameFor(const std::string& entry, const std::string& prefix) {
 }
 
 // A save that was killed half way leaves its temporary file; the next save of that file
-// clears such leftovers away.
-void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& prefix) {
-  DIR* dir = ::opendir(parts.DirPath().c_str());
-  if (dir == nullptr) return;
+// clears such leftovers away. `names` are the entries of the file's directory.
+void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& prefix,
+                      const std::vector<std::string>& names) {
   const time_t now = std::time(nullptr);
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : names) {
     if (!IsTempNameFor(name, prefix)) continue;
     const std::string path = parts.dir + name;
     struct stat st;
@@ -95,20 +95,37 @@ void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& pre
       ::unlink(path.c_str());
     }
   }
-  ::closedir(dir);
 }
+
+std::string TempPrefix(const std::string& base) {
+  return "." + base.substr(0, kTempBaseMax) + ".tmp";
+}
+
+// How a temporary file is written: `sweep` reads the directory for stale temporary files first
+// (a caller writing many files clears them itself, from its one listing); `sync_directory`
+// flushes the directory once the file is in place.
+struct TempWrite {
+  bool sweep = true;
+  bool sync_directory = true;
+};
 
 // Writes a temporary file beside `target` with `fill`, flushed to disk, with the mode and owner
 // of `old` (when there is one), then hands it to `place`, which puts it where it belongs. On any
 // failure the temporary file is gone and nothing else has changed.
 FileError WriteThroughTemp(const std::string& target, const struct stat* old,
                            const std::function<FileError(int fd)>& fill,
-                           const std::function<int(const std::string& temp)>& place) {
+                           const std::function<FileError(const std::string& temp)>& place,
+                           TempWrite how = {}) {
   const file_names::SplitName parts = file_names::Split(target);
   const mode_t mode = old != nullptr ? (old->st_mode & 07777) : CreationMode();
 
-  const std::string temp_prefix = "." + parts.base.substr(0, kTempBaseMax) + ".tmp";
-  RemoveStaleTemps(parts, temp_prefix);
+  const std::string temp_prefix = TempPrefix(parts.base);
+  if (how.sweep) {
+    std::vector<std::string> names;
+    if (file_names::ReadDirectory(parts.dir, names) == FileError::kOk) {
+      RemoveStaleTemps(parts, temp_prefix, names);
+    }
+  }
   std::string temp = parts.dir + temp_prefix + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return FromErrno(errno, parts.dir);
@@ -130,24 +147,31 @@ FileError WriteThroughTemp(const std::string& target, const struct stat* old,
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(FromErrno(errno, ""));
-  if (place(temp) != 0) {
-    const int err = errno;
-    return fail(err == EEXIST ? FileError::kAlreadyExists : FromErrno(err, parts.dir));
-  }
-  SyncDirectory(parts.DirPath());
+  if (FileError e = place(temp); e != FileError::kOk) return fail(e);
+  if (how.sync_directory) SyncDirectory(parts.DirPath());
   return FileError::kOk;
 }
 
-// Replaces the file `name` leads to with what `fill` writes.
-FileError ReplaceWith(HostFileSystem& files, const std::string& name,
-                      const std::function<FileError(int fd)>& fill) {
-  if (FileError e = files.CheckWritable(name); e != FileError::kOk) return e;
-  const std::string target = FollowLinks(file_names::FindOnDisk("", name));
+// Replaces the file at `found` (the on-disk path `name` refers to) with what `fill` writes.
+FileError ReplaceAt(const std::string& name, const std::string& found,
+                    const std::function<FileError(int fd)>& fill, TempWrite how = {}) {
+  if (FileError e = file_names::CheckWritableTarget(name, found); e != FileError::kOk) return e;
+  const std::string target = FollowLinks(found);
   struct stat old;
   const bool had_old = ::stat(target.c_str(), &old) == 0;
-  return WriteThroughTemp(target, had_old ? &old : nullptr, fill, [&](const std::string& temp) {
-    return ::rename(temp.c_str(), target.c_str());
-  });
+  const std::string dir = file_names::Split(target).dir;
+  return WriteThroughTemp(
+      target, had_old ? &old : nullptr, fill,
+      [&](const std::string& temp) {
+        return ::rename(temp.c_str(), target.c_str()) == 0 ? FileError::kOk : FromErrno(errno, dir);
+      },
+      how);
+}
+
+// Replaces the file `name` leads to with what `fill` writes.
+FileError ReplaceWith(const std::string& name, const std::function<FileError(int fd)>& fill) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  return ReplaceAt(name, file_names::FindOnDisk("", name), fill);
 }
 
 // Copies up to `count` bytes from `from` to `to` (all that is left with kAll); `copied` tells
@@ -183,7 +207,35 @@ FileError SkipBytes(int from, uint64_t count) {
 }  // namespace
 
 FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  return ReplaceWith(*this, name, [&](int fd) { return WriteAll(fd, bytes); });
+  return ReplaceWith(name, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+FileError HostFileSystem::ReplaceFiles(const DirectoryListing& listing,
+                                       std::span<const FileToWrite> files, size_t& written) {
+  written = 0;
+  // The leftovers of killed saves of these files, cleared away once from the one listing.
+  std::unordered_set<std::string> prefixes;
+  for (const FileToWrite& file : files) {
+    const file_names::SplitName parts = file_names::Split(file.name);
+    prefixes.insert(TempPrefix(listing.Find(parts.base).value_or(parts.base)));
+  }
+  const file_names::SplitName dir{listing.dir(), ""};
+  for (const std::string& name : listing.names()) {
+    const std::string prefix = name.size() > 6 ? name.substr(0, name.size() - 6) : "";
+    if (prefixes.count(prefix) != 0) RemoveStaleTemps(dir, prefix, {name});
+  }
+  for (const FileToWrite& file : files) {
+    if (file_names::IsBadName(file.name)) return FileError::kBadName;
+    const file_names::SplitName parts = file_names::Split(file.name);
+    const std::string found = parts.dir + listing.Find(parts.base).value_or(parts.base);
+    const FileError e = ReplaceAt(
+        file.name, found, [&](int fd) { return WriteAll(fd, file.bytes); },
+        TempWrite{.sweep = false, .sync_directory = false});
+    if (e != FileError::kOk) return e;
+    ++written;
+  }
+  SyncDirectory(dir.DirPath());
+  return FileError::kOk;
 }
 
 FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
@@ -195,7 +247,7 @@ FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
       e != FileError::kOk && e != FileError::kNotFound) {
     return e;
   }
-  const FileError result = ReplaceWith(*this, name, [&](int fd) {
+  const FileError result = ReplaceWith(name, [&](int fd) {
     if (old < 0) return WriteAll(fd, bytes);
     uint64_t copied = 0;
     if (FileError e = CopyBytes(old, fd, at, copied); e != FileError::kOk) return e;
@@ -208,21 +260,48 @@ FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
   return result;
 }
 
+// Whether link() failed because the file system has no hard links (FAT, exFAT, CIFS shares)
+// rather than for a reason that any other way of creating the file would meet too.
+bool HasNoHardLinks(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+int HostFileSystem::HardLink(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str());
+}
+
 FileError HostFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
   // Taken: an entry of the name itself (of any kind, a dangling link too), or of the name in
   // another letter case, which is the same file here.
   if (file_names::Exists(file_names::FindOnDisk("", name))) return FileError::kAlreadyExists;
-  // A hard link to the finished file fails, rather than replaces, when the name was taken
-  // meanwhile.
+  const std::string dir = file_names::Split(name).dir;
   return WriteThroughTemp(
       name, nullptr, [&](int fd) { return WriteAll(fd, bytes); },
       [&](const std::string& temp) {
-        const int linked = ::link(temp.c_str(), name.c_str());
+        // A hard link to the finished file fails, rather than replaces, when the name was taken
+        // meanwhile.
+        if (HardLink(temp, name) == 0) {
+          ::unlink(temp.c_str());
+          return FileError::kOk;
+        }
         const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        return linked;
+        if (err == EEXIST) return FileError::kAlreadyExists;
+        if (!HasNoHardLinks(err)) return FromErrno(err, dir);
+        // Without hard links: the name is taken first by an empty file of our own, which no one
+        // else can then take, and the finished file is renamed over it.
+        const int placeholder =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (placeholder < 0) {
+          return errno == EEXIST ? FileError::kAlreadyExists : FromErrno(errno, dir);
+        }
+        ::close(placeholder);
+        if (::rename(temp.c_str(), name.c_str()) != 0) {
+          const FileError e = FromErrno(errno, dir);
+          ::unlink(name.c_str());
+          return e;
+        }
+        return FileError::kOk;
       });
 }
 
