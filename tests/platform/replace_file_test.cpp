@@ -283,7 +283,8 @@ TEST_F(ReplaceFileTest, RewritingAFifoOrADeviceIsRefused) {
 }
 
 // Many files by one listing: each written as ReplaceFile writes it, the names looked up in the
-// listing, the leftovers of killed saves cleared, and a failure stops the rest.
+// listing, the leftovers of killed saves cleared; a failure before the files are in place
+// replaces none of them.
 TEST_F(ReplaceFileTest, ManyFilesByOneListing) {
   scratch.Write("H1.tsl", "old");
   scratch.Write(".H1.tsl.tmpAbC123", "left by a save killed long ago");
@@ -298,8 +299,14 @@ TEST_F(ReplaceFileTest, ManyFilesByOneListing) {
                                           {"h2.tsl", Bytes("two")},
                                           {"h3.tsl", Bytes("three")},
                                           {"h4.tsl", Bytes("four")}};
-  size_t written = 0;
+  size_t written = 9;
   EXPECT_EQ(files.ReplaceFiles(listing, batch, written), FileError::kNotAFile);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("old"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h3.tsl"}));
+
+  const std::vector<FileToWrite> good = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  EXPECT_EQ(files.ReplaceFiles(listing, good, written), FileError::kOk);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("one"));
   EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));

@@ -101,32 +101,14 @@ std::string TempPrefix(const std::string& base) {
   return "." + base.substr(0, kTempBaseMax) + ".tmp";
 }
 
-// How a temporary file is written: `sweep` reads the directory for stale temporary files first
-// (a caller writing many files clears them itself, from its one listing); `sync_directory`
-// flushes the directory once the file is in place.
-struct TempWrite {
-  bool sweep = true;
-  bool sync_directory = true;
-};
-
-// Writes a temporary file beside `target` with `fill`, flushed to disk, with the mode and owner
-// of `old` (when there is one), then hands it to `place`, which puts it where it belongs. On any
-// failure the temporary file is gone and nothing else has changed.
-FileError WriteThroughTemp(const std::string& target, const struct stat* old,
-                           const std::function<FileError(int fd)>& fill,
-                           const std::function<FileError(const std::string& temp)>& place,
-                           TempWrite how = {}) {
+// Writes a temporary file beside `target` with `fill`, with the mode and owner of `old` (when
+// there is one), flushed to disk unless `flush` is false (for a caller that flushes many at
+// once); `temp` is its name. On failure no temporary file is left.
+FileError WriteTemp(const std::string& target, const struct stat* old,
+                    const std::function<FileError(int fd)>& fill, bool flush, std::string& temp) {
   const file_names::SplitName parts = file_names::Split(target);
   const mode_t mode = old != nullptr ? (old->st_mode & 07777) : CreationMode();
-
-  const std::string temp_prefix = TempPrefix(parts.base);
-  if (how.sweep) {
-    std::vector<std::string> names;
-    if (file_names::ReadDirectory(parts.dir, names) == FileError::kOk) {
-      RemoveStaleTemps(parts, temp_prefix, names);
-    }
-  }
-  std::string temp = parts.dir + temp_prefix + "XXXXXX";
+  temp = parts.dir + TempPrefix(parts.base) + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return FromErrno(errno, parts.dir);
 
@@ -143,35 +125,85 @@ FileError WriteThroughTemp(const std::string& target, const struct stat* old,
   }
   if (::fchmod(fd, mode) != 0) return fail(FromErrno(errno, ""));
   if (FileError e = fill(fd); e != FileError::kOk) return fail(e);
-  if (::fsync(fd) != 0 && errno != EINVAL) return fail(FromErrno(errno, ""));
+  if (flush && ::fsync(fd) != 0 && errno != EINVAL) return fail(FromErrno(errno, ""));
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(FromErrno(errno, ""));
-  if (FileError e = place(temp); e != FileError::kOk) return fail(e);
-  if (how.sync_directory) SyncDirectory(parts.DirPath());
   return FileError::kOk;
 }
 
-// Replaces the file at `found` (the on-disk path `name` refers to) with what `fill` writes.
-FileError ReplaceAt(const std::string& name, const std::string& found,
-                    const std::function<FileError(int fd)>& fill, TempWrite how = {}) {
-  if (FileError e = file_names::CheckWritableTarget(name, found); e != FileError::kOk) return e;
-  const std::string target = FollowLinks(found);
+// Writes a temporary file beside `target` with `fill`, flushed to disk, with the mode and owner
+// of `old` (when there is one), then hands it to `place`, which puts it where it belongs. On any
+// failure the temporary file is gone and nothing else has changed.
+FileError WriteThroughTemp(const std::string& target, const struct stat* old,
+                           const std::function<FileError(int fd)>& fill,
+                           const std::function<FileError(const std::string& temp)>& place) {
+  const file_names::SplitName parts = file_names::Split(target);
+  std::vector<std::string> names;
+  if (file_names::ReadDirectory(parts.dir, names) == FileError::kOk) {
+    RemoveStaleTemps(parts, TempPrefix(parts.base), names);
+  }
+  std::string temp;
+  if (FileError e = WriteTemp(target, old, fill, true, temp); e != FileError::kOk) return e;
+  if (FileError e = place(temp); e != FileError::kOk) {
+    ::unlink(temp.c_str());
+    return e;
+  }
+  SyncDirectory(parts.DirPath());
+  return FileError::kOk;
+}
+
+FileError RenameOver(const std::string& temp, const std::string& target) {
+  if (::rename(temp.c_str(), target.c_str()) == 0) return FileError::kOk;
+  return FromErrno(errno, file_names::Split(target).dir);
+}
+
+// The file a name refers to and what replacing it must keep.
+struct Target {
+  std::string path;  // links followed
   struct stat old;
-  const bool had_old = ::stat(target.c_str(), &old) == 0;
-  const std::string dir = file_names::Split(target).dir;
-  return WriteThroughTemp(
-      target, had_old ? &old : nullptr, fill,
-      [&](const std::string& temp) {
-        return ::rename(temp.c_str(), target.c_str()) == 0 ? FileError::kOk : FromErrno(errno, dir);
-      },
-      how);
+  bool had_old = false;
+};
+
+// Checks that the file at `found` (the on-disk path `name` refers to) may be replaced.
+FileError TargetAt(const std::string& name, const std::string& found, Target& target) {
+  if (FileError e = file_names::CheckWritableTarget(name, found); e != FileError::kOk) return e;
+  target.path = FollowLinks(found);
+  target.had_old = ::stat(target.path.c_str(), &target.old) == 0;
+  return FileError::kOk;
 }
 
 // Replaces the file `name` leads to with what `fill` writes.
 FileError ReplaceWith(const std::string& name, const std::function<FileError(int fd)>& fill) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  return ReplaceAt(name, file_names::FindOnDisk("", name), fill);
+  Target target;
+  if (FileError e = TargetAt(name, file_names::FindOnDisk("", name), target); e != FileError::kOk) {
+    return e;
+  }
+  return WriteThroughTemp(target.path, target.had_old ? &target.old : nullptr, fill,
+                          [&](const std::string& temp) { return RenameOver(temp, target.path); });
+}
+
+// Whether the system flushes every file written to one file system in one call (syncfs); a
+// flush per file costs a journal commit each, which for thousands of small files takes long.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+constexpr bool kFlushesFileSystemAtOnce = true;
+#else
+constexpr bool kFlushesFileSystemAtOnce = false;
+#endif
+
+// Flushes the file system of `dir` where kFlushesFileSystemAtOnce.
+FileError FlushFileSystemOf(const std::string& dir) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, "");
+  const FileError error = ::syncfs(fd) == 0 ? FileError::kOk : FromErrno(errno, "");
+  ::close(fd);
+  return error;
+#else
+  (void)dir;
+  return FileError::kOk;
+#endif
 }
 
 // Copies up to `count` bytes from `from` to `to` (all that is left with kAll); `copied` tells
@@ -213,25 +245,57 @@ FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const u
 FileError HostFileSystem::ReplaceFiles(const DirectoryListing& listing,
                                        std::span<const FileToWrite> files, size_t& written) {
   written = 0;
+  const file_names::SplitName dir{listing.dir(), ""};
   // The leftovers of killed saves of these files, cleared away once from the one listing.
   std::unordered_set<std::string> prefixes;
   for (const FileToWrite& file : files) {
     const file_names::SplitName parts = file_names::Split(file.name);
     prefixes.insert(TempPrefix(listing.Find(parts.base).value_or(parts.base)));
   }
-  const file_names::SplitName dir{listing.dir(), ""};
   for (const std::string& name : listing.names()) {
     const std::string prefix = name.size() > 6 ? name.substr(0, name.size() - 6) : "";
     if (prefixes.count(prefix) != 0) RemoveStaleTemps(dir, prefix, {name});
   }
+
+  // Every file is written to its temporary file first and all are flushed together; only then
+  // are they renamed into place, so a failure before that replaces nothing.
+  struct Written {
+    std::string temp, target;
+  };
+  std::vector<Written> temps;
+  temps.reserve(files.size());
+  auto fail = [&](FileError e, size_t from) {
+    for (size_t i = from; i < temps.size(); ++i) ::unlink(temps[i].temp.c_str());
+    return e;
+  };
   for (const FileToWrite& file : files) {
-    if (file_names::IsBadName(file.name)) return FileError::kBadName;
+    if (file_names::IsBadName(file.name)) return fail(FileError::kBadName, 0);
     const file_names::SplitName parts = file_names::Split(file.name);
-    const std::string found = parts.dir + listing.Find(parts.base).value_or(parts.base);
-    const FileError e = ReplaceAt(
-        file.name, found, [&](int fd) { return WriteAll(fd, file.bytes); },
-        TempWrite{.sweep = false, .sync_directory = false});
-    if (e != FileError::kOk) return e;
+    Target target;
+    if (FileError e =
+            TargetAt(file.name, parts.dir + listing.Find(parts.base).value_or(parts.base), target);
+        e != FileError::kOk) {
+      return fail(e, 0);
+    }
+    // A link out of the directory leads to a file the one flush may not reach.
+    const bool elsewhere = file_names::Split(target.path).dir != parts.dir;
+    std::string temp;
+    if (FileError e = WriteTemp(
+            target.path, target.had_old ? &target.old : nullptr,
+            [&](int fd) { return WriteAll(fd, file.bytes); },
+            !kFlushesFileSystemAtOnce || elsewhere, temp);
+        e != FileError::kOk) {
+      return fail(e, 0);
+    }
+    temps.push_back(Written{temp, target.path});
+  }
+  if (kFlushesFileSystemAtOnce) {
+    if (FileError e = FlushFileSystemOf(dir.DirPath()); e != FileError::kOk) return fail(e, 0);
+  }
+  for (const Written& w : temps) {
+    if (FileError e = RenameOver(w.temp, w.target); e != FileError::kOk) {
+      return fail(e, written);
+    }
     ++written;
   }
   SyncDirectory(dir.DirPath());
