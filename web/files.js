@@ -175,6 +175,8 @@ export function createFiles({state, storage, $}) {
        act: () => {
          answered();
          take({name, bytes: theirs.bytes, version: theirs.version});
+         // Seen now: a later save of this tab is meant to replace it.
+         if (theirs.bytes) seen.set(name, theirs.version);
        }},
     ]});
     show();
@@ -189,7 +191,6 @@ export function createFiles({state, storage, $}) {
       held.delete(file.name);
       inProgram((fs) => fs.unlink(HOME + '/' + file.name));
     }
-    seen.delete(file.name);
     show();
   }
 
