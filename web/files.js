@@ -3,7 +3,7 @@
 // tab. Nothing is replaced or deleted without the user knowing: a name already taken asks, a
 // delete can be undone for a while, and a save over a version another tab stored after this
 // tab read the file is held back until the user says which one to keep.
-import {say} from './message.js';
+import {dismiss, say} from './message.js';
 
 const HOME = '/files';  // the program's current directory
 const MAX_ADDED_BYTES = 1 << 20;
@@ -158,6 +158,9 @@ export function createFiles({state, storage, $}) {
   }
 
   function askWhichToKeep(name, mine, theirs, what) {
+    // A later save of the same file asks again, in place of the question before.
+    const place = noteFor(name);
+    for (const old of [...place.children]) dismiss(old);
     undecided.add(name);
     state.conflicts = undecided.size;
     const answered = () => {
@@ -169,7 +172,7 @@ export function createFiles({state, storage, $}) {
         'here is not stored yet.'
       : `${name} was deleted in another tab after this tab read it, so the ${name} ${what} ` +
         'here is not stored yet.';
-    say(noteFor(name), text, {actions: [
+    say(place, text, {actions: [
       {label: 'Store this one', name: `Store the ${name} of this tab`, act: () => {
         answered();
         put(name, mine, () => theirs.version, what);

@@ -68,8 +68,6 @@ function failed(why) {
   console.warn('Tesselo could not start: ' + why);
   $('loading').hidden = true;
   $('failed').hidden = false;
-  $('add').disabled = true;
-  $('shot').disabled = true;
 }
 
 function ended(status) {
@@ -90,8 +88,12 @@ function ended(status) {
   fatal.textContent = state.errors.join('\n');
   fatal.hidden = state.errors.length === 0;
   $('ended').hidden = false;
-  $('add').disabled = true;
-  $('shot').disabled = true;
+  enableRunControls(false);
+}
+
+// The controls that act on the running program work only while it runs.
+function enableRunControls(on) {
+  for (const id of ['add', 'shot', 'typing', 'escape']) $(id).disabled = !on;
 }
 
 // Screenshots are numbered on from the highest this browser has downloaded or stores, so the
@@ -135,8 +137,7 @@ function runMain() {
   });
   Module.HEAP32[(argv >> 2) + args.length] = 0;
   state.running = true;
-  $('add').disabled = false;
-  $('shot').disabled = false;
+  enableRunControls(true);
   input.programStarted();
   Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [args.length, argv],
                                {async: true}))

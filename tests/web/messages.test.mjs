@@ -61,10 +61,12 @@ test('a refusal stands beside Add files, in view with 200 files, and goes at the
        await page.browserContext().close();
      });
 
-test('a delete can be undone from its row, and stays deleted otherwise', async (t) => {
+test('a delete can be undone from its row', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  await addFiles(page, { 'house.tsl': TILE, 'tree.tsl': TILE });
+  // The refusal above the list goes at the click on delete, which still lands on its button.
+  await addFiles(page, { 'house.tsl': TILE, 'tree.tsl': TILE, 'notes.txt': Buffer.from('x') });
+  assert.match(await page.$eval('#add-note', (e) => e.textContent), /^notes\.txt: not a name/);
   await page.click('#files tr[data-name="house.tsl"] button.delete');
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
   assert.deepEqual(Object.keys(await storedFiles(page)), ['tree.tsl']);
@@ -95,16 +97,16 @@ test('no browser menu on the screen area, beside the screen included', async (t)
   await page.browserContext().close();
 });
 
-test('Screenshot and Add files are enabled only while the program runs', async (t) => {
+test('the controls that act on the program are enabled only while it runs', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  const enabled = () => page.evaluate(() => ['shot', 'add'].map(
+  const enabled = () => page.evaluate(() => ['shot', 'add', 'typing', 'escape'].map(
       (id) => !document.getElementById(id).disabled));
-  assert.deepEqual(await enabled(), [true, true]);
+  assert.deepEqual(await enabled(), [true, true, true, true]);
   await click(page, 20, 5);   // File
   await click(page, 20, 90);  // Exit
   await page.waitForFunction(() => window.tesselo.ended, { timeout: DEADLINE_MS });
-  assert.deepEqual(await enabled(), [false, false]);
+  assert.deepEqual(await enabled(), [false, false, false, false]);
   await page.browserContext().close();
 });
 
