@@ -19,10 +19,10 @@ export function createFiles({state, storage, $}) {
   const undecided = new Set();  // names whose save waits for the user's word
   let writes = Promise.resolve();  // the store's changes, one after the other
 
-  const program = () => state.running && window.FS;
+  let installed = false;  // the program's directory exists and mirrors `held`
 
   function inProgram(work) {
-    if (!program()) return;
+    if (!installed) return;
     try {
       work(FS);
     } catch (e) {
@@ -123,15 +123,22 @@ export function createFiles({state, storage, $}) {
     }, UNDO_MS);
     deleted.set(name, {file, timer});
     queue(() => storage.remove(name));
+    const hadFocus = document.activeElement?.closest?.('#files') !== null;
     show();
+    // The keyboard stays where it was: on the row, now its undo.
+    if (hadFocus) rowOf(name)?.querySelector('button.undo')?.focus();
   }
+
+  const rowOf = (name) => [...$('files').tBodies[0].rows].find((r) => r.dataset.name === name);
 
   function undoRemove(name) {
     const gone = deleted.get(name);
     if (!gone) return;
     clearTimeout(gone.timer);
     deleted.delete(name);
+    const hadFocus = document.activeElement?.closest?.('#files') !== null;
     put(name, gone.file.bytes, () => null, 'brought back');
+    if (hadFocus) rowOf(name)?.querySelector('button.delete')?.focus();
   }
 
   // Stores `bytes` as `name` unless the stored version is no longer `basedOn()`; this tab holds
@@ -265,7 +272,7 @@ export function createFiles({state, storage, $}) {
   async function add(files) {
     const place = $('add-note');
     for (const file of files) {
-      if (!program()) {
+      if (!state.running) {
         say(place, file.name + ': Tesselo is not running');
         continue;
       }
@@ -306,6 +313,7 @@ export function createFiles({state, storage, $}) {
       fs.mkdir(HOME);
       for (const [name, file] of held) fs.writeFile(HOME + '/' + name, file.bytes);
       fs.chdir(HOME);
+      installed = true;
     },
     names: () => [...held.keys()],
     show,
