@@ -81,6 +81,21 @@ test('a delete can be undone from its row', async (t) => {
   await page.browserContext().close();
 });
 
+test('delete and its undo by keyboard keep the focus on the file\'s row', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await addFiles(page, { 'house.tsl': TILE });
+  await page.focus('#files tr[data-name="house.tsl"] button.delete');
+  await page.keyboard.press('Enter');
+  const label = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  assert.equal(await label(), 'Undo deleting house.tsl');
+  await page.keyboard.press(' ');
+  assert.equal(await label(), 'Delete house.tsl');
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual(Object.keys(await storedFiles(page)), ['house.tsl']);
+  await page.browserContext().close();
+});
+
 test('no browser menu on the screen area, beside the screen included', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
