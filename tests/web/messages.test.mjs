@@ -178,6 +178,14 @@ const SHIPPED = [
   { name: 'a 1 x 1 tile as a button', file: 'tilemove.tsl', bytes: TILE, taken: false,
     why: /not a 20 x 20 picture/ },
   { name: 'a 1 x 1 tile of another name', file: 'mine.tsl', bytes: TILE, taken: true },
+  { name: 'the shipped font', file: 'fontdata.dat', bytes: shipped('fontdata.dat'), taken: true },
+  { name: 'a font cut short', file: 'fontdata.dat',
+    bytes: shipped('fontdata.dat').subarray(0, 2000), taken: false, why: /not the program's font/ },
+  { name: 'a number too large in the font', file: 'FONTDATA.DAT',
+    bytes: Buffer.concat([Buffer.from('99999,'), shipped('fontdata.dat')]), taken: false,
+    why: /not the program's font/ },
+  { name: 'another .dat file', file: 'notes.dat', bytes: shipped('fontdata.dat'), taken: false,
+    why: /not a name Tesselo takes/ },
 ];
 
 for (const row of SHIPPED) {
