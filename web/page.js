@@ -214,9 +214,12 @@ window.addEventListener('unhandledrejection', (event) => {
   if (!state.running && !state.ended) failed(String(event.reason));
 });
 
-// Closing or reloading the tab would lose the tile, or a save the user has not yet kept.
+// Closing or reloading the tab would lose the tile, a save the user has not yet kept, or, where
+// the browser keeps nothing, every file.
 window.addEventListener('beforeunload', (event) => {
-  if (!state.unsaved && state.conflicts === 0 && state.pendingWrites === 0) return;
+  const lost = state.unsaved || state.conflicts > 0 || state.pendingWrites > 0 ||
+      (!storage.kept && files.names().length > 0);
+  if (!lost) return;
   event.preventDefault();
   event.returnValue = '';
 });
