@@ -147,13 +147,19 @@ function runMain() {
       });
 }
 
-const storage = await openStorage();
-state.storageKept = storage.kept;
-showStorage(storage, false);
-if (storage.kept) askToKeep().then((forGood) => showStorage(storage, forGood));
-const files = createFiles({state, storage, $});
+// The program downloads while the storage opens: the files are needed only when it starts.
+let storage = null;
+let files = null;
+async function openFiles() {
+  storage = await openStorage();
+  state.storageKept = storage.kept;
+  showStorage(storage, false);
+  if (storage.kept) askToKeep().then((forGood) => showStorage(storage, forGood));
+  files = createFiles({state, storage, $});
+  await files.load();
+}
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
-const ready = Promise.all([files.load(), loadDataFiles()]);
+const ready = Promise.all([openFiles(), loadDataFiles()]);
 
 window.Module = {
   noInitialRun: true,
@@ -180,9 +186,9 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: files.programSaved,
-    readFile: files.programRead,
-    download: files.download,
+    storeFile: (name) => files.programSaved(name),
+    readFile: (name) => files.programRead(name),
+    download: (name, blob) => files.download(name, blob),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
@@ -218,7 +224,7 @@ window.addEventListener('unhandledrejection', (event) => {
 // the browser keeps nothing, every file.
 window.addEventListener('beforeunload', (event) => {
   const lost = state.unsaved || state.conflicts > 0 || state.pendingWrites > 0 ||
-      (!storage.kept && files.names().length > 0);
+      (storage?.kept === false && files.names().length > 0);
   if (!lost) return;
   event.preventDefault();
   event.returnValue = '';
@@ -230,6 +236,7 @@ $('shot').addEventListener('click', () => {
 });
 $('add').addEventListener('click', () => $('picker').click());
 $('picker').addEventListener('change', () => {
+  if (!files) return;
   files.add([...$('picker').files]).finally(() => { $('picker').value = ''; });
 });
 $('again').addEventListener('click', () => location.reload());
@@ -243,7 +250,7 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   clearMessages();
-  files.add([...event.dataTransfer.files]);
+  if (files) files.add([...event.dataTransfer.files]);
 });
 
 const script = document.createElement('script');
