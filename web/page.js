@@ -96,8 +96,8 @@ function enableRunControls(on) {
   for (const id of ['add', 'shot', 'typing', 'escape']) $(id).disabled = !on;
 }
 
-// Screenshots are numbered on from the highest this browser has downloaded or stores, so the
-// browser never has to make "(1)" copies.
+// Screenshots are numbered on from the highest this browser has downloaded (counted in its
+// local storage, shared by its tabs), so the browser never has to make "(1)" copies.
 const SHOT_KEY = 'tesselo-last-screenshot';
 let lastShot = 0;
 function screenshotName() {
@@ -105,10 +105,6 @@ function screenshotName() {
     lastShot = Math.max(lastShot, Number(localStorage.getItem(SHOT_KEY)) || 0);
   } catch (e) {
     // A browser that keeps nothing counts for this tab alone.
-  }
-  for (const name of files.names()) {
-    const m = /^tesselo-(\d+)\.png$/i.exec(name);
-    if (m) lastShot = Math.max(lastShot, Number(m[1]));
   }
   lastShot++;
   try {

@@ -56,6 +56,8 @@ test('a refusal stands beside Add files, in view with 200 files, and goes at the
            .getBoundingClientRect().top - document.getElementById('add').getBoundingClientRect()
            .bottom);
        assert.ok(gap >= 0 && gap < 40, `right below the button (${gap} px)`);
+       await page.keyboard.press('Tab');  // a move of the focus is no action
+       assert.equal(await page.$$eval('.message', (all) => all.length), 1);
        await click(page, 300, 100);  // the next action, on the screen
        assert.equal(await page.$$eval('.message', (all) => all.length), 0);
        await page.browserContext().close();
