@@ -1,7 +1,7 @@
 // The browser version's figures for the README, and its picture docs/web.png: time from
 // opening the page to the first frame (median of several loads), the sizes of tesselo.wasm and
 // tesselo.js plain and gzip-compressed, and the page's memory. Run by `make web-docs`.
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -45,10 +45,18 @@ try {
 
   const mb = (n) => (n / 1048576).toFixed(1) + ' MB';
   const kb = (n) => (n / 1024).toFixed(0) + ' KB';
-  const size = (name) => {
-    const bytes = readFileSync(join(SITE, name));
-    return `${kb(bytes.length)} (${kb(gzipSync(bytes, { level: 9 }).length)} gzip)`;
+  // Files sent one by one: their plain and compressed sizes added up.
+  const size = (...names) => {
+    let plain = 0;
+    let gzip = 0;
+    for (const name of names) {
+      const bytes = readFileSync(join(SITE, name));
+      plain += bytes.length;
+      gzip += gzipSync(bytes, { level: 9 }).length;
+    }
+    return `${kb(plain)} (${kb(gzip)} gzip)`;
   };
+  const pageScripts = readdirSync(SITE).filter((f) => f.endsWith('.js') && f !== 'tesselo.js');
   const median = firstFrames[Math.floor(LOADS / 2)];
   console.log('| figure | value |');
   console.log('|---|---|');
@@ -56,8 +64,8 @@ try {
               `median of ${LOADS} loads (${firstFrames[0].toFixed(0)} ms best) |`);
   console.log(`| tesselo.wasm | ${size('tesselo.wasm')} |`);
   console.log(`| tesselo.js | ${size('tesselo.js')} |`);
-  console.log(`| page.js, page.css, index.html | ` +
-              `${size('page.js')}, ${size('page.css')}, ${size('index.html')} |`);
+  console.log(`| the page's scripts (${pageScripts.join(', ')}), page.css, index.html | ` +
+              `${size(...pageScripts)}, ${size('page.css')}, ${size('index.html')} |`);
   console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
               `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
   console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ` +
