@@ -1,4 +1,5 @@
 // The step grammar of the headless host's scripts.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -43,14 +44,26 @@ bool IsPrintable(char c) {
 // Steps and their words are separated by blanks and tabs.
 constexpr std::string_view kBlanks = " \t";
 
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
+// The words after a step's command: the first few, and how many there are in all. No step
+// takes more than two, so the rest need only be counted.
+struct Words {
+  std::array<std::string_view, 2> first;
+  size_t count = 0;
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return first[i]; }
+};
+
+Words SplitWords(std::string_view s) {
+  Words words;
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && IsBlank(s[i])) ++i;
     size_t start = i;
     while (i < s.size() && !IsBlank(s[i])) ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
+    if (i > start) {
+      if (words.count < words.first.size()) words.first[words.count] = s.substr(start, i - start);
+      ++words.count;
+    }
   }
   return words;
 }
@@ -80,13 +93,24 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
   // Everything after the one separator that follows the command.
   std::string_view raw_rest = end < body.size() ? body.substr(end + 1) : std::string_view();
   std::string_view rest = TrimBlanks(raw_rest, kBlanks);
-  std::vector<std::string_view> args = Words(rest);
+  const Words args = SplitWords(rest);
 
   auto add = [&](Kind kind, int a = 0, int b = 0, std::string text = {}) {
     out.push_back(ScriptStep{kind, a, b, std::move(text), number});
   };
 
-  auto is = [&](std::string_view name) { return EqualIgnoringCase(command, name); };
+  // Every step's command is a short ASCII word: lowered once into `name`, it is compared with
+  // each command as it is. Anything else is no command at all.
+  std::array<char, 8> lowered{};
+  std::string_view name;
+  if (command.size() <= lowered.size()) {
+    for (size_t i = 0; i < command.size(); ++i) {
+      const char c = command[i];
+      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    }
+    name = std::string_view(lowered.data(), command.size());
+  }
+  auto is = [&](std::string_view command_name) { return name == command_name; };
   if (is("move")) {
     std::optional<int> x = args.size() == 2 ? Number(args[0]) : std::nullopt;
     std::optional<int> y = args.size() == 2 ? Number(args[1]) : std::nullopt;
@@ -130,6 +154,8 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
 
 std::vector<ScriptStep> ParseScript(std::string_view script, std::string_view script_name) {
   std::vector<ScriptStep> steps;
+  // Nearly every line is one step.
+  steps.reserve(static_cast<size_t>(std::count(script.begin(), script.end(), '\n')) + 1);
   int number = 0;
   while (!script.empty()) {
     size_t newline = script.find('\n');
