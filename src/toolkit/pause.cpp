@@ -7,10 +7,12 @@ namespace tesselo::toolkit {
 void Pause(Toolkit& tk, float milliseconds) {
   // Waits come from the host's clock, so nothing needs calibrating; yet the first call of a run
   // still returns at once, wherever it comes: the DOS original spent it timing its busy loop,
-  // which is why its welcome box goes straight on to wait for a key.
+  // which is why its welcome box goes straight on to wait for a key. It is a pause all the
+  // same, if one of no time: a held tool button goes on at its own pace from there, not when
+  // input next comes.
   if (!tk.PauseCalibrated) {
     tk.PauseCalibrated = true;
-    return;
+    milliseconds = 0;
   }
   device::WaitMilliseconds(tk.machine, milliseconds);
 }

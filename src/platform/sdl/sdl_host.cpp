@@ -24,9 +24,10 @@ namespace tesselo::platform {
 namespace {
 
 // A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
-// input is never delayed. Only input changes what the program does next, so the wait needs no
-// short timeout; it wakes a few times a second all the same.
-constexpr int kIdleWaitMs = 250;
+// input is never delayed. Only input changes what the program does next (its one timer is
+// Wait, which sleeps to its own deadline), so with the picture shown the wait has no timeout:
+// an idle program does not wake at all.
+constexpr int kWaitForever = -1;
 // A mouse read this recent means the program is in a loop that reads the mouse.
 constexpr double kMouseLoopMs = 50;
 
@@ -295,8 +296,7 @@ void SdlHost::WaitPoint(bool input_waiting) {
   }
   PresentIfDue();
   ThrowIfClosed();
-  int timeout = kIdleWaitMs;
-  if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
+  const int timeout = NeedsPresent() ? std::max(MillisecondsUntilPresent(), 1) : kWaitForever;
   if (BlockForEvents(timeout)) {
     ThrowIfClosed();
     // Whatever the program does with this input shows at the next frame, not before; taking
