@@ -42,9 +42,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading: the exact name in the current directory, then in the
-  // data directories, then a name that differs only in letter case, again in the current
-  // directory first.
+  // Opens an existing file for reading: the current directory first (exact name, then a name
+  // that differs only in letter case), then the data directory.
   virtual FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
 
   // Opens a file of the current directory for reading (same name rule, no data directory), for

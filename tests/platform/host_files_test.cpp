@@ -71,17 +71,6 @@ TEST_F(HostFilesTest, ReadsWithTheCaseRuleAndTheDataDirectories) {
   }
 }
 
-// A name given exactly is looked for exactly everywhere before letter case is ignored anywhere:
-// the shipped file of that name wins over the current directory's file of another case.
-TEST_F(HostFilesTest, TheExactNameIsTriedInEveryPlaceFirst) {
-  scratch.Write("TileButt.TSL", "mine");
-  scratch.Write("data/tilebutt.tsl", "shipped");
-  FileError error;
-  EXPECT_EQ(ReadThrough(files, "tilebutt.tsl", error), "shipped");
-  EXPECT_EQ(ReadThrough(files, "TileButt.TSL", error), "mine");
-  EXPECT_EQ(ReadThrough(files, "TILEBUTT.TSL", error), "mine") << "no exact name anywhere";
-}
-
 TEST_F(HostFilesTest, ReadErrors) {
   struct Row {
     std::string name;

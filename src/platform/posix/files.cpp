@@ -71,17 +71,8 @@ HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
 FileError HostFileSystem::OpenForReading(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  if (name.front() == '/' || file_names::Exists(name)) return OpenUnder("", name, out);
-  // A shipped file is asked for by its exact name: that is tried in every place before any
-  // directory is read for a name that differs only in letter case.
-  for (const auto& dir : data_dirs_) {
-    const std::string prefix = dir.string() + "/";
-    if (file_names::Exists(prefix + name) && OpenUnder(prefix, name, out) == FileError::kOk) {
-      return FileError::kOk;
-    }
-  }
   FileError here = OpenUnder("", name, out);
-  if (!IsMissing(here)) return here;
+  if (!IsMissing(here) || name.front() == '/') return here;
   // The data directories only stand in for files the current directory lacks; whatever goes
   // wrong there, the answer is the current directory's.
   for (const auto& dir : data_dirs_) {
