@@ -207,7 +207,6 @@ void SdlHost::OpenWindow() {
     refresh_interval_ms_ = 1000.0 / mode.refresh_rate;
   }
 
-  SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   window_dirty_ = true;
 }
@@ -545,6 +544,9 @@ void SdlHost::PresentNow() {
     std::fprintf(stderr, "tesselo: first frame at %lld.%06ld, %.1f ms after the host started\n",
                  static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, last_present_ms_);
   }
+  // The program draws its own pointer. Hiding the system's has libXcursor look through the
+  // cursor themes, which need not hold up the first picture: the window was hidden until now.
+  if (first) SDL_ShowCursor(SDL_DISABLE);
 }
 
 }  // namespace tesselo::platform
