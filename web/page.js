@@ -233,7 +233,6 @@
         for (const f of stored) FS.writeFile(HOME + '/' + f.name, f.bytes);
         FS.chdir(HOME);
         state.running = true;
-        showFiles();
         Module.removeRunDependency('tesselo-files');
       }, (e) => {
         state.errors.push('Tesselo could not load its files: ' + e.message);
@@ -254,6 +253,8 @@
       download,
       toggleFullScreen,
       asleep: (untilInput) => {
+        // The file list waits until the program's start is done (on the screen, if it draws).
+        if (state.sleeps === 0) showFiles();
         state.sleeps++;
         state.waitingForInput = untilInput;
       },
