@@ -111,7 +111,7 @@ std::string CommandTail(Machine& m) {
 }
 
 void WaitMilliseconds(Machine& m, double milliseconds) {
-  HostOf(m).Wait(milliseconds > 0 ? milliseconds : 0);
+  if (milliseconds > 0) HostOf(m).Wait(milliseconds);
 }
 
 void EndProgram(Machine& m, int status) {
@@ -139,7 +139,7 @@ void ReportFatalError(Machine& m, const FatalError& error) {
     HostOf(m).console().WriteErrorLine(line);
   } else {
     HostOf(m).console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
-                                       line);
+                                    line);
   }
   if (m.graphics_mode) {
     PrintText(m, "", true);

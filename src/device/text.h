@@ -30,8 +30,8 @@ std::string PollKey(Machine& m);
 // trailing blanks kept.
 std::string CommandTail(Machine& m);
 
-// Lets the time pass without using the CPU (none for 0 or less). Either way the host answers
-// the next mouse read at once, so a loop that times itself with this runs at its own pace.
+// Lets the time pass without using the CPU; nothing for 0 or less. The host answers the next
+// mouse read at once, so a loop that times itself with this runs at its own pace.
 void WaitMilliseconds(Machine& m, double milliseconds);
 
 // Thrown to end the run; caught only at the top level, which returns its status.

@@ -7,12 +7,10 @@ namespace tesselo::toolkit {
 void Pause(Toolkit& tk, float milliseconds) {
   // Waits come from the host's clock, so nothing needs calibrating; yet the first call of a run
   // still returns at once, wherever it comes: the DOS original spent it timing its busy loop,
-  // which is why its welcome box goes straight on to wait for a key. It is a pause all the
-  // same, if one of no time: a held tool button goes on at its own pace from there, not when
-  // input next comes.
+  // which is why its welcome box goes straight on to wait for a key.
   if (!tk.PauseCalibrated) {
     tk.PauseCalibrated = true;
-    milliseconds = 0;
+    return;
   }
   device::WaitMilliseconds(tk.machine, milliseconds);
 }

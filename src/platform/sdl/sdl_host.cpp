@@ -25,9 +25,13 @@ namespace {
 
 // A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
 // input is never delayed. Only input changes what the program does next (its one timer is
-// Wait, which sleeps to its own deadline), so with the picture shown the wait has no timeout:
-// an idle program does not wake at all.
+// Wait, which sleeps to its own deadline), so with the picture shown and no button down the
+// wait has no timeout: an idle program does not wake at all.
 constexpr int kWaitForever = -1;
+// With a button held the program may be going on at a pace the host cannot see: the first
+// pause of a run takes no time, so a tool held from the first press repeats once without a
+// Wait. Such a wait wakes a few times a second, as long as the button stays down.
+constexpr int kHeldWaitMs = 250;
 // A mouse read this recent means the program is in a loop that reads the mouse.
 constexpr double kMouseLoopMs = 50;
 
@@ -295,7 +299,8 @@ void SdlHost::WaitPoint(bool input_waiting) {
   }
   PresentIfDue();
   ThrowIfClosed();
-  const int timeout = NeedsPresent() ? std::max(MillisecondsUntilPresent(), 1) : kWaitForever;
+  int timeout = pointer_.latest().buttons != 0 ? kHeldWaitMs : kWaitForever;
+  if (NeedsPresent()) timeout = std::max(MillisecondsUntilPresent(), 1);
   if (BlockForEvents(timeout)) {
     ThrowIfClosed();
     // Whatever the program does with this input shows at the next frame, not before; taking
