@@ -1,5 +1,4 @@
 // The step grammar of the headless host's scripts.
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -68,7 +67,37 @@ Words SplitWords(std::string_view s) {
   return words;
 }
 
+// A command or button word lowered, when it is a short one: every word the grammar knows is
+// short ASCII, so it is compared as it is, and anything longer matches none of them.
+class ShortWord {
+ public:
+  explicit ShortWord(std::string_view word) {
+    if (word.size() > chars_.size()) return;
+    for (size_t i = 0; i < word.size(); ++i) {
+      const char c = word[i];
+      chars_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    }
+    size_ = word.size();
+  }
+  std::string_view view() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, 8> chars_{};
+  size_t size_ = 0;
+};
+
 std::optional<int> Number(std::string_view word) {
+  // Plain digits, the common case, without a conversion call; a sign, or more digits than an
+  // int surely holds, goes to from_chars, which also tells what is no number.
+  if (!word.empty() && word.size() <= 9) {
+    int value = 0;
+    bool digits = true;
+    for (const char c : word) {
+      digits = digits && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (digits) return value;
+  }
   int value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
@@ -99,18 +128,8 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
     out.push_back(ScriptStep{kind, a, b, std::move(text), number});
   };
 
-  // Every step's command is a short ASCII word: lowered once into `name`, it is compared with
-  // each command as it is. Anything else is no command at all.
-  std::array<char, 8> lowered{};
-  std::string_view name;
-  if (command.size() <= lowered.size()) {
-    for (size_t i = 0; i < command.size(); ++i) {
-      const char c = command[i];
-      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-    }
-    name = std::string_view(lowered.data(), command.size());
-  }
-  auto is = [&](std::string_view command_name) { return name == command_name; };
+  const ShortWord name(command);
+  auto is = [&](std::string_view command_name) { return name.view() == command_name; };
   if (is("move")) {
     std::optional<int> x = args.size() == 2 ? Number(args[0]) : std::nullopt;
     std::optional<int> y = args.size() == 2 ? Number(args[1]) : std::nullopt;
@@ -118,8 +137,9 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
     add(Kind::kMove, *x, *y);
   } else if (is("down") || is("up")) {
     int bit = -1;
-    if (args.size() == 1 && EqualIgnoringCase(args[0], "left")) bit = 0;
-    if (args.size() == 1 && EqualIgnoringCase(args[0], "right")) bit = 1;
+    const ShortWord button(args.size() == 1 ? args[0] : std::string_view());
+    if (button.view() == "left") bit = 0;
+    if (button.view() == "right") bit = 1;
     if (bit < 0) return std::string(command) + " needs left or right";
     add(Kind::kButton, bit, is("down") ? 1 : 0);
   } else if (is("key")) {
@@ -155,7 +175,12 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
 std::vector<ScriptStep> ParseScript(std::string_view script, std::string_view script_name) {
   std::vector<ScriptStep> steps;
   // Nearly every line is one step.
-  steps.reserve(static_cast<size_t>(std::count(script.begin(), script.end(), '\n')) + 1);
+  size_t lines = 1;
+  for (size_t at = script.find('\n'); at != std::string_view::npos;
+       at = script.find('\n', at + 1)) {
+    ++lines;
+  }
+  steps.reserve(lines);
   int number = 0;
   while (!script.empty()) {
     size_t newline = script.find('\n');
