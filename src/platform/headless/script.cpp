@@ -91,12 +91,11 @@ std::optional<int> Number(std::string_view word) {
   // int surely holds, goes to from_chars, which also tells what is no number.
   if (!word.empty() && word.size() <= 9) {
     int value = 0;
-    bool digits = true;
-    for (const char c : word) {
-      digits = digits && c >= '0' && c <= '9';
-      value = value * 10 + (c - '0');
+    size_t digits = 0;
+    while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') {
+      value = value * 10 + (word[digits++] - '0');
     }
-    if (digits) return value;
+    if (digits == word.size()) return value;
   }
   int value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
