@@ -102,12 +102,19 @@ docs: build
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
-# Figures of the program in its window on Xvfb (start to first frame, memory, CPU idle and while
-# the pointer moves) and of a headless replay (steps a second, instructions a step).
+# Figures of the program in its window on Xvfb (start to first frame, memory, wake-ups and CPU
+# idle and while the pointer moves), of a headless replay (steps a second, instructions a step)
+# and of the page (first frame from localhost), each beside its floor: a bare SDL2 window
+# (tesselo-floor-window, built with the program) and a bare page built here.
 .PHONY: perf
-perf: test-deps build
-	@bash scripts/ensure-packages.sh valgrind
-	bash bench/window_perf.sh $(BUILD)
+BARE_PAGE ?= $(BUILD)/bare-page
+perf: test-deps build web
+	@bash scripts/ensure-packages.sh valgrind $(WEB_TEST_PACKAGES)
+	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+	mkdir -p $(BARE_PAGE)
+	$(WEB_ENV) emcc -O2 --no-entry -o $(BARE_PAGE)/bare_page.wasm bench/floor/bare_page.c
+	cp bench/floor/bare_page.html $(BARE_PAGE)/
+	bash bench/window_perf.sh $(BUILD) $(abspath $(WEB_SITE)) $(abspath $(BARE_PAGE))
 
 # The browser version: the same program over the web host, built with Debian's emscripten into
 # its own build tree; the page, tesselo.js, tesselo.wasm and the shipped files go to WEB_SITE.

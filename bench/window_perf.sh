@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Figures of the program in its window on a virtual X server (Xvfb), and of a headless replay:
-#   - start to first frame (ms, median and best of several starts),
-#   - resident memory after start and with the editor open,
+# Figures of the program in its window on a virtual X server (Xvfb), and of a headless replay,
+# each beside its floor where it has one:
+#   - start to first frame (ms, median of several starts) and resident memory after start, in
+#     turn with the floor: a bare SDL2 window of the same size (tesselo-floor-window),
+#   - resident memory with the editor open,
+#   - wake-ups while idle (context switches of all its threads over a quiet spell), the floor's
+#     beside them,
 #   - CPU idle with the editor open, with the left button held still on a grid cell (the
 #     program re-reads the same state) and on ScrollLeft (it repeats ten times a second), while
 #     the pointer moves over it, and while painting,
-#   - a headless replay of 100,000 steps of painting and tool presses: steps per second, and
-#     instructions per step counted by valgrind's callgrind.
-# Usage: bench/window_perf.sh [BUILD_DIR]   (make perf)
+#   - a headless replay of 20,000 steps of painting and tool presses: steps per second, and
+#     instructions per step counted by valgrind's callgrind,
+#   - with WEB_SITE and BARE_PAGE_DIR: the page's first frame from localhost, beside a bare
+#     page's (bench/page_perf.mjs).
+# Usage: bench/window_perf.sh [BUILD_DIR [WEB_SITE BARE_PAGE_DIR]]   (make perf)
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 exe=$build/tesselo
+floor=$build/tesselo-floor-window
+web_site=${2:-}
+bare_page=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 idle_seconds=${IDLE_SECONDS:-20}
 move_seconds=${MOVE_SECONDS:-10}
 held_seconds=${HELD_SECONDS:-10}
-starts=${STARTS:-15}
-replay_steps=100000
+starts=${STARTS:-11}
+replay_steps=20000
 
 for tool in Xvfb xdotool valgrind; do
   command -v "$tool" >/dev/null || { echo "window_perf: $tool is missing" >&2; exit 1; }
 done
 [[ -x $exe ]] || { echo "window_perf: no program at $exe (build first)" >&2; exit 1; }
+[[ -x $floor ]] || { echo "window_perf: no floor program at $floor (build first)" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb=""
@@ -47,9 +57,12 @@ unset TESSELO_HOST TESSELO_SCRIPT TESSELO_SQUARE_PIXELS
 
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Every time any thread of the process was put to sleep and woke again, or was switched out.
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 percent() { awk -v t="$1" -v s="$2" -v c="$clock_ticks" 'BEGIN {printf "%.2f", 100 * t / c / s}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}'; }
 
 window_of() {
   local id=""
@@ -65,30 +78,33 @@ stop() {
   wait "$1" 2>/dev/null || true
 }
 
-# 1. Start to first frame: the host reports the moment it first shows the picture.
-frames=()
-for _ in $(seq "$starts"); do
+# 1. Start to first frame and memory after start, Tesselo and the floor in turn: each program
+# reports the moment it first shows its picture; the memory is taken half a second later.
+start_once() {  # $1: program; prints tenths of a millisecond to the first frame, and kB resident
   rm -f err
+  local t0 t1 pid rss
   t0=$(date +%s%6N)
-  TESSELO_TRACE_FIRST_FRAME=1 "$exe" 2>err &
+  TESSELO_TRACE_FIRST_FRAME=1 "$1" 2>err &
   pid=$!
   for _ in $(seq 1000); do grep -q "first frame at" err 2>/dev/null && break; sleep 0.005; done
   t1=$(sed -n 's/.*first frame at \([0-9]*\)\.\([0-9]*\).*/\1\2/p' err | head -1)
+  sleep 0.5
+  rss=$(rss_kb "$pid")
   stop "$pid"
-  [[ -n $t1 ]] && frames+=($(((t1 - t0) / 100)))  # tenths of a millisecond
+  [[ -n $t1 ]] && echo "$(((t1 - t0) / 100)) $rss"
+}
+for _ in $(seq "$starts"); do
+  start_once "$floor" >>floor_starts
+  start_once "$exe" >>starts
 done
-first_median=$(printf '%s\n' "${frames[@]}" | median | awk '{printf "%.1f", $1 / 10}')
-first_best=$(printf '%s\n' "${frames[@]}" | sort -n | head -1 | awk '{printf "%.1f", $1 / 10}')
+ms_median() { awk '{print $1}' "$1" | median | awk '{printf "%.1f", $1 / 10}'; }
+mb_median() { awk '{print $2}' "$1" | median | awk '{printf "%.1f", $1 / 1024}'; }
+first_median=$(ms_median starts)
+first_floor=$(ms_median floor_starts)
+rss_start=$(mb_median starts)
+rss_floor=$(mb_median floor_starts)
 
-# 2. Memory after start (the welcome box) and with the editor open.
-"$exe" 2>/dev/null &
-pid=$!
-pids+=("$pid")
-window_of >/dev/null
-sleep 1
-rss_start=$(rss_kb "$pid")
-stop "$pid"
-
+# 2. Memory with the editor open.
 "$exe" /t 2>/dev/null &
 pid=$!
 pids+=("$pid")
@@ -96,12 +112,22 @@ window=$(window_of)
 sleep 1
 rss_editor=$(rss_kb "$pid")
 
-# 3. Idle with the editor open; the pointer rests on the background.
+# 3. Idle with the editor open; the pointer rests on the background. The floor idles beside it,
+# its window shown and nothing happening.
 xdotool mousemove --window "$window" 480 600
+"$floor" 2>/dev/null &
+floor_pid=$!
+pids+=("$floor_pid")
 sleep 1
 a=$(cpu_ticks "$pid")
+w=$(switches "$pid")
+fw=$(switches "$floor_pid")
 sleep "$idle_seconds"
 b=$(cpu_ticks "$pid")
+wakes=$(awk -v n=$(($(switches "$pid") - w)) -v s="$idle_seconds" 'BEGIN {printf "%.2f", n / s}')
+floor_wakes=$(awk -v n=$(($(switches "$floor_pid") - fw)) -v s="$idle_seconds" \
+  'BEGIN {printf "%.2f", n / s}')
+stop "$floor_pid"
 idle=$(percent $((b - a)) "$idle_seconds")
 
 # 3b. The left button held still: on a grid cell (cell (5, 5), window pixel (111, 176) of the
@@ -165,11 +191,19 @@ i_replay=$(instructions replay.txt)
 i_empty=$(instructions empty.txt)
 per_step=$(awk -v a="$i_replay" -v b="$i_empty" -v n="$replay_steps" 'BEGIN {printf "%.0f", (a - b) / n}')
 
+# 6. The page, beside the bare page, when the browser version was built.
+page_line=""
+if [[ -n $web_site && -n $bare_page ]]; then
+  read -r _ page_floor page_tesselo page_loads < <(TESSELO_WEB_SITE=$web_site \
+    node "$here/page_perf.mjs" "$bare_page" "$starts" | grep '^page_first_frame')
+  page_line="| the page: navigation to the first frame, from localhost | ${page_floor} ms | ${page_tesselo} ms | $(ratio "$page_floor" "$page_tesselo") |"
+fi
+
 cat <<EOF
 Tesselo in its window on Xvfb ($DISPLAY), $(nproc) cores
-  start to first frame        ${first_median} ms median, ${first_best} ms best of ${#frames[@]}
-  resident memory             $((rss_start / 1024)) MB after start, $((rss_editor / 1024)) MB with the editor open, $((rss_after / 1024)) MB after the runs below
-  CPU, editor idle            ${idle} % of a core over ${idle_seconds} s
+  start to first frame        ${first_median} ms median of $(wc -l <starts) (the floor ${first_floor} ms)
+  resident memory             ${rss_start} MB after start (the floor ${rss_floor} MB), $((rss_editor / 1024)) MB with the editor open, $((rss_after / 1024)) MB after the runs below
+  CPU, editor idle            ${idle} % of a core over ${idle_seconds} s, ${wakes} wake-ups a second (the floor ${floor_wakes})
   CPU, button held on a cell  ${held_cell} % of a core over ${held_seconds} s (the pointer still)
   CPU, button held on scroll  ${held_scroll} % of a core over ${held_seconds} s (ten scrolls a second)
   CPU, pointer moving         ${moving} % of a core (${move_rate} moves a second for ${move_seconds} s)
@@ -177,4 +211,12 @@ Tesselo in its window on Xvfb ($DISPLAY), $(nproc) cores
 Headless replay of ${replay_steps} steps (painting, colour picks, tool presses)
   speed                       ${steps_per_second} steps a second (best of 5)
   work                        ${per_step} instructions a step (callgrind, start-up taken off)
+
+| figure | floor | Tesselo | ratio |
+|---|---|---|---|
+| first frame from exec | ${first_floor} ms | ${first_median} ms | $(ratio "$first_floor" "$first_median") |
+| resident memory after start | ${rss_floor} MB | ${rss_start} MB | $(ratio "$rss_floor" "$rss_start") |
+| wake-ups a second while idle | ${floor_wakes} | ${wakes} | - |
+| headless replay, instructions a step | - | ${per_step} | - |
+${page_line}
 EOF

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ double NumberItemValue(std::string_view text) {
     for (const char c : TakeDigits(text, probe))
       exponent = std::min(exponent * 10 + (c - '0'), 100000L);
     if (exponent_negative) exponent = -exponent;
+  }
+
+  // A whole number of up to 15 digits is exact in a double: no conversion needed. The shipped
+  // files hold thousands of them, read at every start.
+  if (fraction.empty() && exponent == 0 && whole.size() <= 15) {
+    int64_t value = 0;
+    for (const char c : whole) value = value * 10 + (c - '0');
+    return negative ? -static_cast<double>(value) : static_cast<double>(value);
   }
 
   // Rebuilt in one plain form, so the conversion neither depends on the locale nor sees a D.

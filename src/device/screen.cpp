@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "device/fatal_error.h"
@@ -28,6 +30,36 @@ Point MakePoint(int x, int y) {
   return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
+// Rows of `width` pixels (1..2 units wide) from `p` on, `rows` of them down the screen: two
+// overlapping stores a row.
+template <typename Unit>
+void FillNarrowRows(uint8_t* p, int width, int rows, uint8_t colour) {
+  const auto unit = static_cast<Unit>(0x0101010101010101ull * colour);
+  for (int r = 0; r < rows; ++r, p += kScreenWidth) {
+    std::memcpy(p, &unit, sizeof unit);
+    std::memcpy(p + width - sizeof unit, &unit, sizeof unit);
+  }
+}
+
+// A rectangle of the screen from `at` on. The editor fills thousands of cells a few pixels
+// wide, where a call to memset or a byte loop for each row would cost several times as much.
+void FillRows(Machine& m, int at, int width, int rows, uint8_t colour) {
+  uint8_t* p = m.video.pixels.data() + at;
+  if (width > 16) {
+    for (int r = 0; r < rows; ++r, p += kScreenWidth) {
+      std::memset(p, colour, static_cast<size_t>(width));
+    }
+  } else if (width >= 8) {
+    FillNarrowRows<uint64_t>(p, width, rows, colour);
+  } else if (width >= 4) {
+    FillNarrowRows<uint32_t>(p, width, rows, colour);
+  } else if (width >= 2) {
+    FillNarrowRows<uint16_t>(p, width, rows, colour);
+  } else {
+    FillNarrowRows<uint8_t>(p, width, rows, colour);
+  }
+}
+
 void Plot(Machine& m, int x, int y, uint8_t colour) {
   if (OnScreen(x, y)) m.video.pixels[y * kScreenWidth + x] = colour;
 }
@@ -41,7 +73,7 @@ void LineBetween(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour) {
   if (y1 == y2) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kMaxX);
-    std::fill_n(m.video.pixels.begin() + y1 * kScreenWidth + left, right - left + 1, colour);
+    FillRows(m, y1 * kScreenWidth + left, right - left + 1, 1, colour);
     return;
   }
   if (x1 == x2) {
@@ -115,9 +147,7 @@ void Fill(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kMaxY);
   const uint8_t c = ResolveColour(m, colour);
-  for (int y = top; y <= bottom; ++y) {
-    std::fill_n(m.video.pixels.begin() + y * kScreenWidth + left, right - left + 1, c);
-  }
+  FillRows(m, top * kScreenWidth + left, right - left + 1, bottom - top + 1, c);
   m.Touch();
 }
 

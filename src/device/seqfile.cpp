@@ -38,9 +38,9 @@ NumberedFile& OpenSlot(Machine& m, int file_number) {
   return file;
 }
 
-// The next byte of an input file without taking it, or kNoByte at the end.
-int PeekInput(NumberedFile& file) {
-  if (file.input_pos < file.input_buffer.size()) return file.input_buffer[file.input_pos];
+// The first byte of the next chunk of an input file, read when the buffer is used up, or
+// kNoByte at the end.
+int RefillInput(NumberedFile& file) {
   if (file.input_eof) return kNoByte;
   file.input_buffer.resize(kReadChunk);
   size_t got = 0;
@@ -53,6 +53,14 @@ int PeekInput(NumberedFile& file) {
     return kNoByte;
   }
   return file.input_buffer[0];
+}
+
+// The next byte of an input file without taking it, or kNoByte at the end. Only the refill is
+// a call: the browser build pays for every call that may throw where a destructor waits, and
+// numbers are read a byte at a time.
+inline int PeekInput(NumberedFile& file) {
+  if (file.input_pos < file.input_buffer.size()) return file.input_buffer[file.input_pos];
+  return RefillInput(file);
 }
 
 void SkipInput(NumberedFile& file) {

@@ -68,10 +68,16 @@ const std::array<std::string, 256>& Utf8Table() {
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
+  // A plain loop over the few blanks: the headless host trims every line of a long script.
+  const auto blank = [blanks](char c) {
+    for (const char b : blanks) {
+      if (c == b) return true;
+    }
+    return false;
+  };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos) {
@@ -130,7 +136,16 @@ std::string FoldCase(std::string_view utf8) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return FoldCase(a) == FoldCase(b);
+  // Words and names are nearly always ASCII: compare those byte by byte without building the
+  // folded forms; the first byte beyond ASCII on either side leaves the rest to FoldCase.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+  size_t i = 0;
+  for (; i < a.size() && i < b.size(); ++i) {
+    if ((a[i] & 0x80) != 0 || (b[i] & 0x80) != 0) break;
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  if (i == a.size() || i == b.size()) return a.size() == b.size();
+  return FoldCase(a.substr(i)) == FoldCase(b.substr(i));
 }
 
 std::string_view Cp437ToUtf8(unsigned char c) {

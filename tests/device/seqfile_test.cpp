@@ -81,9 +81,25 @@ TEST(NumberItemValueTest, ConvertsTheNumberPart) {
   const struct {
     std::string text;
     double value;
-  } rows[] = {{"", 0},         {"-", 0},           {"+5", 5},     {"-.5", -0.5}, {"5.", 5},
-              {"000123", 123}, {"1.5e1", 15},      {"1e", 1},     {"1e+", 1},    {"2E-1", 0.2},
-              {"3d2", 300},    {"12.34.5", 12.34}, {"1e-400", 0}, {"7-3", 7},    {".", 0}};
+  } rows[] = {{"", 0},
+              {"-", 0},
+              {"+5", 5},
+              {"-.5", -0.5},
+              {"5.", 5},
+              {"000123", 123},
+              {"1.5e1", 15},
+              {"1e", 1},
+              {"1e+", 1},
+              {"2E-1", 0.2},
+              {"3d2", 300},
+              {"12.34.5", 12.34},
+              {"1e-400", 0},
+              {"7-3", 7},
+              {".", 0},
+              // Whole numbers on both sides of the 15 digits a double holds exactly.
+              {"-999999999999999", -999999999999999.0},
+              {"12345678901234567", 12345678901234567.0},
+              {"12e0", 12}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_DOUBLE_EQ(NumberItemValue(row.text), row.value);

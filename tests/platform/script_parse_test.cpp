@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodLine{"move 10 20", {{Kind::kMove, 10, 20, ""}}},
         GoodLine{"  MOVE -3 700  ", {{Kind::kMove, -3, 700, ""}}},
+        GoodLine{"move 999999999 007", {{Kind::kMove, 999999999, 7, ""}}},
         GoodLine{"down left", {{Kind::kButton, 0, 1, ""}}},
         GoodLine{"up RIGHT", {{Kind::kButton, 1, 0, ""}}},
         GoodLine{"key a", {{Kind::kKey, 0, 0, "a"}}}, GoodLine{"key #", {{Kind::kKey, 0, 0, "#"}}},
@@ -123,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"jump 1 2", 1, "jump 1 2"}, BadLine{"move 1", 1, "move 1"},
                       BadLine{"move a b", 1, "move a b"}, BadLine{"move 1 2 3", 1, "move 1 2 3"},
                       BadLine{"move 99999999999 0", 1, "move 99999999999 0"},
+                      BadLine{"move 2147483648 0", 1, "move 2147483648 0"},
+                      BadLine{"move 12a 3", 1, "move 12a 3"},
+                      BadLine{"move \x02\x01\x01\x01\x01\x01\x01\x01"
+                              "1 2",
+                              1,
+                              "move \x02\x01\x01\x01\x01\x01\x01\x01"
+                              "1 2"},
+                      BadLine{"down leftmost", 1, "down leftmost"},
                       BadLine{"down middle", 1, "down middle"}, BadLine{"up", 1, "up"},
                       BadLine{"key", 1, "key"}, BadLine{"key Enterr", 1, "key Enterr"},
                       BadLine{"key ab", 1, "key ab"}, BadLine{"type", 1, "type"},

@@ -78,5 +78,32 @@ TEST(TextRules, LetterCaseIsFoldedForAccentedLettersToo) {
   EXPECT_EQ(FoldCase("x\xC3"), "x\xC3") << "a broken byte stays as it is";
 }
 
+// The comparison takes ASCII a byte at a time and folds only from the first byte beyond it on:
+// it must agree with comparing the folded forms wherever that first byte falls.
+TEST(TextRules, ComparingIgnoringCaseAgreesWithTheFoldedForms) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"", "", true},
+      {"LEFT", "left", true},
+      {"left", "lef", false},
+      {"lef", "left", false},
+      {"a", "", false},
+      {"Caf\xC3\xA9", "CAF\xC3\x89", true},  // é, É after an ASCII start
+      {"caf\xC3\xA9", "cafe", false},        // é is no e
+      {"cafe", "caf\xC3\xA9", false},
+      {"ab\xC3", "AB\xC3", true},  // a broken byte compares as it is
+      {"ab\xC3", "AB\xC4", false},
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},  // beyond ASCII from the start
+      {"x@", "X`", false},                               // only letters change case
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualIgnoringCase(c.a, c.b), c.equal) << "'" << c.a << "' and '" << c.b << "'";
+    EXPECT_EQ(EqualIgnoringCase(c.a, c.b), FoldCase(c.a) == FoldCase(c.b)) << c.a << " " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace tesselo::platform

@@ -43,19 +43,60 @@ bool IsPrintable(char c) {
 // Steps and their words are separated by blanks and tabs.
 constexpr std::string_view kBlanks = " \t";
 
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
+// The words after a step's command: the first few, and how many there are in all. No step
+// takes more than two, so the rest need only be counted.
+struct Words {
+  std::array<std::string_view, 2> first;
+  size_t count = 0;
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return first[i]; }
+};
+
+Words SplitWords(std::string_view s) {
+  Words words;
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && IsBlank(s[i])) ++i;
     size_t start = i;
     while (i < s.size() && !IsBlank(s[i])) ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
+    if (i > start) {
+      if (words.count < words.first.size()) words.first[words.count] = s.substr(start, i - start);
+      ++words.count;
+    }
   }
   return words;
 }
 
+// A command or button word lowered, when it is a short one: every word the grammar knows is
+// short ASCII, so it is compared as it is, and anything longer matches none of them.
+class ShortWord {
+ public:
+  explicit ShortWord(std::string_view word) {
+    if (word.size() > chars_.size()) return;
+    for (size_t i = 0; i < word.size(); ++i) {
+      const char c = word[i];
+      chars_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    }
+    size_ = word.size();
+  }
+  std::string_view view() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, 8> chars_{};
+  size_t size_ = 0;
+};
+
 std::optional<int> Number(std::string_view word) {
+  // Plain digits, the common case, without a conversion call; a sign, or more digits than an
+  // int surely holds, goes to from_chars, which also tells what is no number.
+  if (!word.empty() && word.size() <= 9) {
+    int value = 0;
+    size_t digits = 0;
+    while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') {
+      value = value * 10 + (word[digits++] - '0');
+    }
+    if (digits == word.size()) return value;
+  }
   int value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
@@ -80,13 +121,14 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
   // Everything after the one separator that follows the command.
   std::string_view raw_rest = end < body.size() ? body.substr(end + 1) : std::string_view();
   std::string_view rest = TrimBlanks(raw_rest, kBlanks);
-  std::vector<std::string_view> args = Words(rest);
+  const Words args = SplitWords(rest);
 
   auto add = [&](Kind kind, int a = 0, int b = 0, std::string text = {}) {
     out.push_back(ScriptStep{kind, a, b, std::move(text), number});
   };
 
-  auto is = [&](std::string_view name) { return EqualIgnoringCase(command, name); };
+  const ShortWord name(command);
+  auto is = [&](std::string_view command_name) { return name.view() == command_name; };
   if (is("move")) {
     std::optional<int> x = args.size() == 2 ? Number(args[0]) : std::nullopt;
     std::optional<int> y = args.size() == 2 ? Number(args[1]) : std::nullopt;
@@ -94,8 +136,9 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
     add(Kind::kMove, *x, *y);
   } else if (is("down") || is("up")) {
     int bit = -1;
-    if (args.size() == 1 && EqualIgnoringCase(args[0], "left")) bit = 0;
-    if (args.size() == 1 && EqualIgnoringCase(args[0], "right")) bit = 1;
+    const ShortWord button(args.size() == 1 ? args[0] : std::string_view());
+    if (button.view() == "left") bit = 0;
+    if (button.view() == "right") bit = 1;
     if (bit < 0) return std::string(command) + " needs left or right";
     add(Kind::kButton, bit, is("down") ? 1 : 0);
   } else if (is("key")) {
@@ -130,6 +173,13 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptStep>
 
 std::vector<ScriptStep> ParseScript(std::string_view script, std::string_view script_name) {
   std::vector<ScriptStep> steps;
+  // Nearly every line is one step.
+  size_t lines = 1;
+  for (size_t at = script.find('\n'); at != std::string_view::npos;
+       at = script.find('\n', at + 1)) {
+    ++lines;
+  }
+  steps.reserve(lines);
   int number = 0;
   while (!script.empty()) {
     size_t newline = script.find('\n');

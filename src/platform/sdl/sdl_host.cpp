@@ -24,9 +24,14 @@ namespace tesselo::platform {
 namespace {
 
 // A poll with nothing new waits in SDL's event wait, which an arriving event ends at once, so
-// input is never delayed. Only input changes what the program does next, so the wait needs no
-// short timeout; it wakes a few times a second all the same.
-constexpr int kIdleWaitMs = 250;
+// input is never delayed. Only input changes what the program does next (its one timer is
+// Wait, which sleeps to its own deadline), so with the picture shown and no button down the
+// wait has no timeout: an idle program does not wake at all.
+constexpr int kWaitForever = -1;
+// With a button held the program may be going on at a pace the host cannot see: the first
+// pause of a run takes no time, so a tool held from the first press repeats once without a
+// Wait. Such a wait wakes a few times a second, as long as the button stays down.
+constexpr int kHeldWaitMs = 250;
 // A mouse read this recent means the program is in a loop that reads the mouse.
 constexpr double kMouseLoopMs = 50;
 
@@ -206,7 +211,6 @@ void SdlHost::OpenWindow() {
     refresh_interval_ms_ = 1000.0 / mode.refresh_rate;
   }
 
-  SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   window_dirty_ = true;
 }
@@ -295,8 +299,8 @@ void SdlHost::WaitPoint(bool input_waiting) {
   }
   PresentIfDue();
   ThrowIfClosed();
-  int timeout = kIdleWaitMs;
-  if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
+  int timeout = pointer_.latest().buttons != 0 ? kHeldWaitMs : kWaitForever;
+  if (NeedsPresent()) timeout = std::max(MillisecondsUntilPresent(), 1);
   if (BlockForEvents(timeout)) {
     ThrowIfClosed();
     // Whatever the program does with this input shows at the next frame, not before; taking
@@ -545,6 +549,9 @@ void SdlHost::PresentNow() {
     std::fprintf(stderr, "tesselo: first frame at %lld.%06ld, %.1f ms after the host started\n",
                  static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, last_present_ms_);
   }
+  // The program draws its own pointer. Hiding the system's has libXcursor look through the
+  // cursor themes, which need not hold up the first picture: the window was hidden until now.
+  if (first) SDL_ShowCursor(SDL_DISABLE);
 }
 
 }  // namespace tesselo::platform

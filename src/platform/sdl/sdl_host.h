@@ -66,7 +66,8 @@ class SdlHost : public Host {
   PointerPlace Pointer() const;
   bool NeedsPresent() const;
   void PresentIfDue();
-  // Blocks in SDL's event wait for at most `timeout_ms`; handles what arrives.
+  // Blocks in SDL's event wait for at most `timeout_ms` (-1: until an event); handles what
+  // arrives.
   bool BlockForEvents(int timeout_ms);
   // Milliseconds until the next present is allowed, 0 when it is due now.
   int MillisecondsUntilPresent() const;

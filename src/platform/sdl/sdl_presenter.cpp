@@ -31,10 +31,7 @@ bool Overlap(const ScreenArea& a, const ScreenArea& b) {
 }  // namespace
 
 SdlPresenter::SdlPresenter(SDL_Window* window, bool square_pixels)
-    : window_(window),
-      square_pixels_(square_pixels),
-      frame_(kScreenBytes),
-      composed_(kScreenBytes) {}
+    : window_(window), square_pixels_(square_pixels) {}
 
 SdlPresenter::~SdlPresenter() {
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -78,25 +75,18 @@ void SdlPresenter::TakeColours(const VideoMemory& screen, SDL_Surface* target) {
   }
 }
 
-void SdlPresenter::Convert(const VideoMemory& screen, const ScreenArea& area) {
-  for (int y = area.y0; y < area.y1; ++y) {
-    const size_t at = static_cast<size_t>(y) * kScreenWidth;
-    for (int x = area.x0; x < area.x1; ++x) frame_[at + x] = colours_[screen.pixels[at + x]];
+void SdlPresenter::ComposeRow(const VideoMemory& screen, int y, const ScreenArea& area,
+                              const PointerPlace& pointer) {
+  const uint8_t* in = screen.pixels.data() + static_cast<size_t>(y) * kScreenWidth;
+  for (int x = area.x0; x < area.x1; ++x) row_[x] = colours_[in[x]];
+  if (pointer.visible && y >= pointer.y && y < pointer.y + kPointerHeight) {
+    DrawPointer(row_.data(), kScreenWidth, 1, kScreenWidth, pointer.x, pointer.y - y, outline_,
+                body_);
   }
 }
 
-void SdlPresenter::Compose(const ScreenArea& area, const PointerPlace& pointer) {
-  for (int y = area.y0; y < area.y1; ++y) {
-    const size_t at = static_cast<size_t>(y) * kScreenWidth + area.x0;
-    std::memcpy(&composed_[at], &frame_[at], (area.x1 - area.x0) * sizeof(uint32_t));
-  }
-  if (pointer.visible && Overlap(area, PointerArea(pointer))) {
-    DrawPointer(composed_.data(), kScreenWidth, kScreenHeight, kScreenWidth, pointer.x, pointer.y,
-                outline_, body_);
-  }
-}
-
-PictureRect SdlPresenter::Scale(const ScreenArea& area, SDL_Surface* target) const {
+PictureRect SdlPresenter::Scale(const VideoMemory& screen, const ScreenArea& area,
+                                const PointerPlace& pointer, SDL_Surface* target) {
   // The picture's columns and rows that show the area's pixels; both maps are monotonic.
   const auto i0 =
       std::lower_bound(column_of_.begin(), column_of_.end(), area.x0) - column_of_.begin();
@@ -110,8 +100,8 @@ PictureRect SdlPresenter::Scale(const ScreenArea& area, SDL_Surface* target) con
     if (previous != nullptr && row_of_[j] == row_of_[j - 1]) {
       std::memcpy(out + i0, previous + i0, (i1 - i0) * sizeof(uint32_t));
     } else {
-      const uint32_t* in = &composed_[static_cast<size_t>(row_of_[j]) * kScreenWidth];
-      for (auto i = i0; i < i1; ++i) out[i] = in[column_of_[i]];
+      ComposeRow(screen, row_of_[j], area, pointer);
+      for (auto i = i0; i < i1; ++i) out[i] = row_[column_of_[i]];
     }
     previous = out;
   }
@@ -153,11 +143,9 @@ bool SdlPresenter::Present(const VideoMemory& screen, const ScreenArea& changed,
   size_t count = 0;
   if (whole || colours_changed) {
     TakeColours(screen, target);
-    Convert(screen, kWholeScreen);
     have_frame_ = true;
     areas[count++] = kWholeScreen;
   } else {
-    Convert(screen, changed);
     for (const ScreenArea& area : {changed, PointerArea(last_pointer_), PointerArea(pointer)}) {
       if (area.empty()) continue;
       ScreenArea merged = area;
@@ -184,10 +172,7 @@ bool SdlPresenter::Present(const VideoMemory& screen, const ScreenArea& changed,
   std::array<SDL_Rect, 3> rects{};
   int rect_count = 0;
   for (size_t i = 0; i < count; ++i) {
-    Compose(areas[i], pointer);
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const PictureRect r = Scale(areas[i], target);
+    const PictureRect r = Scale(screen, areas[i], pointer, target);
     if (r.w > 0 && r.h > 0) rects[rect_count++] = {r.x, r.y, r.w, r.h};
   }
   if (locked) SDL_UnlockSurface(target);

@@ -41,12 +41,15 @@ class SdlPresenter {
  private:
   bool Layout(SDL_Surface* surface);
   void TakeColours(const VideoMemory& screen, SDL_Surface* target);
-  void Convert(const VideoMemory& screen, const ScreenArea& area);
-  void Compose(const ScreenArea& area, const PointerPlace& pointer);
+  // Screen row `y` within the area's columns in the surface's pixel values, the pointer over
+  // it, into `row_`.
+  void ComposeRow(const VideoMemory& screen, int y, const ScreenArea& area,
+                  const PointerPlace& pointer);
   // Blacks out the window around the picture.
   void FillBorders(SDL_Surface* target) const;
   // Draws the area scaled into the target; returns the window rectangle it covers.
-  PictureRect Scale(const ScreenArea& area, SDL_Surface* target) const;
+  PictureRect Scale(const VideoMemory& screen, const ScreenArea& area, const PointerPlace& pointer,
+                    SDL_Surface* target);
 
   SDL_Window* window_;
   bool square_pixels_;
@@ -63,8 +66,9 @@ class SdlPresenter {
   uint32_t black_ = 0;
   uint32_t outline_ = 0;
   uint32_t body_ = 0;
-  std::vector<uint32_t> frame_;     // the screen in the surface's pixel values
-  std::vector<uint32_t> composed_;  // the frame with the pointer over it
+  // One screen row as drawn, taken straight from the screen for each row scaled: no copy of
+  // the whole frame is kept, which would cost more memory than the rest of the window host.
+  std::array<uint32_t, kScreenWidth> row_{};
   bool have_frame_ = false;
   PointerPlace last_pointer_;
 };
