@@ -1,6 +1,7 @@
 // The page around Tesselo: starts the program with the command line of the address
-// (?args=/t%20house), keeps its current directory in the browser's storage (IndexedDB), lists
-// the stored files, brings the user's files in, and says when the program has ended.
+// (?args=/t%20house), keeps its current directory in the browser's storage (IndexedDB) or, with
+// folder.js, in a folder on the user's disk, lists the stored files, brings the user's files in,
+// and says when the program has ended.
 'use strict';
 
 (function () {
@@ -42,25 +43,81 @@
   // One record a file, written in one transaction: a file is stored whole or not at all.
   function writeRecord(change) {
     if (!db) return Promise.resolve();
-    state.pendingWrites++;
     return new Promise((resolve, reject) => {
       const tx = db.transaction(STORE, 'readwrite');
       change(tx.objectStore(STORE));
       tx.oncomplete = resolve;
       tx.onerror = tx.onabort = () => reject(tx.error);
-    }).catch((e) => say('Could not store the change in the browser: ' + e))
-      .finally(() => state.pendingWrites--);
+    });
   }
 
   async function loadStoredFiles() {
     try {
-      db = await openDatabase();
+      db = db ?? await openDatabase();
       return await request(db.transaction(STORE).objectStore(STORE).getAll());
     } catch (e) {
       db = null;
       say('This browser keeps no files for the page: what you save is lost when you leave.');
       return [];
     }
+  }
+
+  // Where the program's current directory is kept: load() gives its files, put() stores one
+  // whole (or not at all) and remove() deletes one, each as a promise. folder.js gives the
+  // other place, a folder on the user's disk.
+  const browserStorage = {
+    name: null,
+    where: 'in the browser',
+    load: loadStoredFiles,
+    put: (name, bytes) => writeRecord((store) => store.put({name, bytes, saved: Date.now()})),
+    remove: (name) => writeRecord((store) => store.delete(name)),
+  };
+  let storage = browserStorage;
+  const writes = new Set();
+
+  function keep(change) {
+    const where = storage.where;
+    state.pendingWrites++;
+    const done = change.catch((e) => say('Could not store the change ' + where + ': ' + e))
+        .finally(() => {
+          state.pendingWrites--;
+          writes.delete(done);
+        });
+    writes.add(done);
+    return done;
+  }
+
+  async function startingFiles() {
+    const folder = window.tesseloFolder ? await tesseloFolder.starting() : null;
+    if (folder) {
+      try {
+        const files = await folder.load();
+        storage = folder;
+        return files;
+      } catch (e) {
+        say('The folder ' + folder.name + ' cannot be read (' + e.message +
+            '): the files kept in this browser are used.');
+      }
+    }
+    return browserStorage.load();
+  }
+
+  // Makes `next` the program's current directory while it runs: the files of the place in
+  // use are put away (every change stored first) and those of `next` take their place.
+  async function useStorage(next) {
+    if (!state.running) throw new Error('Tesselo is not running');
+    while (writes.size > 0) await Promise.all([...writes]);
+    const files = await next.load();
+    for (const file of userFiles()) FS.unlink(HOME + '/' + file.name);
+    for (const f of files) FS.writeFile(HOME + '/' + f.name, f.bytes);
+    storage = next;
+    say('');
+    showFiles();
+    placeChanged();
+  }
+
+  function placeChanged() {
+    if (window.tesseloFolder) tesseloFolder.placeChanged(storage);
   }
 
   async function loadDataFiles() {
@@ -101,7 +158,22 @@
     for (const file of userFiles()) {
       const row = body.insertRow();
       row.dataset.name = file.name;
-      row.insertCell().textContent = file.name;
+      const name = row.insertCell();
+      if (/\.tsl$/i.test(file.name)) {
+        // A tile opens in the editor: the program starts again with it, as ?args=/t NAME does.
+        const open = document.createElement('a');
+        open.href = '?args=' + encodeURIComponent('/t ' + file.name.replace(/\.[^.]*$/, ''));
+        open.textContent = file.name;
+        open.className = 'open';
+        open.title = 'Open in the editor';
+        open.addEventListener('click', (event) => {
+          event.preventDefault();
+          restartWith(open.href);
+        });
+        name.appendChild(open);
+      } else {
+        name.textContent = file.name;
+      }
       const size = row.insertCell();
       size.className = 'size';
       size.textContent = file.stat.size;
@@ -121,7 +193,7 @@
       remove.className = 'delete';
       remove.addEventListener('click', () => {
         FS.unlink(HOME + '/' + file.name);
-        writeRecord((store) => store.delete(file.name));
+        keep(storage.remove(file.name));
         showFiles();
       });
       row.insertCell().appendChild(remove);
@@ -131,8 +203,7 @@
   // The program saved a file: store it as it now is.
   function storeFile(name) {
     try {
-      const bytes = FS.readFile(HOME + '/' + name);
-      writeRecord((store) => store.put({name, bytes, saved: Date.now()}));
+      keep(storage.put(name, FS.readFile(HOME + '/' + name)));
     } catch (e) {
       say('Could not store ' + name + ': ' + e);
     }
@@ -170,6 +241,26 @@
     state.filesAdded++;
   }
 
+  // Starts the program again at `address`, once every change is stored; asks first when the
+  // editor may hold changes that were not saved.
+  async function restartWith(address) {
+    const unsaved = typeof state.unsavedChanges === 'boolean' ? state.unsavedChanges
+                                                               : state.running;
+    if (unsaved && !window.confirm('Tesselo starts again with this tile. ' +
+                                   'Changes not saved are lost. Go on?')) {
+      return;
+    }
+    while (writes.size > 0) await Promise.all([...writes]);
+    location.href = address;
+  }
+
+  function downloadAll() {
+    const files = userFiles().map((f) => ({
+      name: f.name, bytes: FS.readFile(HOME + '/' + f.name), time: f.stat.mtime,
+    }));
+    download('tesselo-files.zip', tesseloZip(files));
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -191,6 +282,7 @@
     fatal.hidden = state.errors.length === 0;
     $('ended').hidden = false;
     $('add').disabled = true;
+    for (const id of ['open-folder', 'reopen-folder', 'use-browser']) $(id).disabled = true;
     showFiles();
   }
 
@@ -219,7 +311,7 @@
         });
   }
 
-  const ready = Promise.all([loadStoredFiles(), loadDataFiles()]);
+  const ready = Promise.all([startingFiles(), loadDataFiles()]);
 
   window.Module = {
     noInitialRun: true,
@@ -234,6 +326,7 @@
         FS.chdir(HOME);
         state.running = true;
         showFiles();
+        placeChanged();
         Module.removeRunDependency('tesselo-files');
       }, (e) => {
         state.errors.push('Tesselo could not load its files: ' + e.message);
@@ -261,7 +354,9 @@
         state.waitingForInput = false;
       },
       presented: () => {
-        if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+        if (state.firstFrameMs !== null) return;
+        state.firstFrameMs = performance.now();
+        window.dispatchEvent(new Event('tesselo-first-frame'));
       },
     },
   };
@@ -274,7 +369,10 @@
 
   // The browser's own menu would cover the screen on every right click.
   $('screen').addEventListener('contextmenu', (event) => event.preventDefault());
-  for (const id of ['full', 'shot', 'add', 'again']) {
+  window.tesseloPage = {browserStorage, useStorage, say};
+
+  for (const id of ['full', 'shot', 'add', 'again', 'download-all', 'open-folder',
+                    'reopen-folder', 'use-browser']) {
     // A button keeps no focus, so keys typed afterwards go to the program alone.
     $(id).addEventListener('mouseup', () => $(id).blur());
   }
@@ -287,6 +385,7 @@
     addFiles([...$('picker').files]).finally(() => { $('picker').value = ''; });
   });
   $('again').addEventListener('click', () => location.reload());
+  $('download-all').addEventListener('click', downloadAll);
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dropping');

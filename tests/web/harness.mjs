@@ -20,6 +20,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for `dir` on 127.0.0.1 at a port the system picks.
@@ -79,12 +80,14 @@ export async function launch() {
 export const VIEWPORT = { width: 1530, height: 960 };
 
 // Opens the page (with `args` as its command line) and waits until the program waits for input.
-export async function openTesselo(browser, url, { args = '', storage = null } = {}) {
+// `prepare` runs in each new document of the page before the page's own scripts.
+export async function openTesselo(browser, url, { args = '', storage = null, prepare = null } = {}) {
   const context = storage ?? await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''));
   await waitIdle(page);
   return page;
