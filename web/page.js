@@ -88,7 +88,7 @@
   }
 
   async function startingFiles() {
-    const folder = window.tesseloFolder ? await tesseloFolder.starting() : null;
+    const folder = typeof tesseloFolder === 'object' ? await tesseloFolder.starting() : null;
     if (folder) {
       try {
         const files = await folder.load();
@@ -117,7 +117,7 @@
   }
 
   function placeChanged() {
-    if (window.tesseloFolder) tesseloFolder.placeChanged(storage);
+    if (typeof tesseloFolder === 'object') tesseloFolder.placeChanged(storage);
   }
 
   async function loadDataFiles() {
