@@ -23,9 +23,15 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for `dir` on 127.0.0.1 at a port the system picks.
+// A static server for `dir` on 127.0.0.1 at a port the system picks. While its `offline` is
+// true it answers nothing: every connection is cut, as a network that is down does.
 export async function serve(dir = SITE) {
+  let offline = false;
   const server = createServer((req, res) => {
+    if (offline) {
+      req.socket.destroy();
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(dir)) {
@@ -43,7 +49,14 @@ export async function serve(dir = SITE) {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    set offline(value) {
+      offline = value;
+      if (value) server.closeIdleConnections();
+    },
+    close: () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
   };
 }
 
