@@ -55,8 +55,9 @@ const tesseloFolder = (function () {
     }
   }
 
+  // Names the program can open by name: one ".", before one of its extensions.
   function takesName(name) {
-    const dot = name.lastIndexOf('.');
+    const dot = name.indexOf('.');
     return dot > 0 && EXTENSIONS.includes(name.slice(dot).toLowerCase());
   }
 

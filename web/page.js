@@ -159,7 +159,7 @@
       const row = body.insertRow();
       row.dataset.name = file.name;
       const name = row.insertCell();
-      if (/\.tsl$/i.test(file.name)) {
+      if (/^[^.]+\.tsl$/i.test(file.name)) {
         // A tile opens in the editor: the program starts again with it, as ?args=/t NAME does.
         const open = document.createElement('a');
         open.href = '?args=' + encodeURIComponent('/t ' + file.name.replace(/\.[^.]*$/, ''));

@@ -1,7 +1,7 @@
 // The browser version's figures for the README, and its picture docs/web.png: time from
 // opening the page to the first frame (median of several loads), the sizes of tesselo.wasm and
 // tesselo.js plain and gzip-compressed, and the page's memory. Run by `make web-docs`.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -49,6 +49,20 @@ try {
     const bytes = readFileSync(join(SITE, name));
     return `${kb(bytes.length)} (${kb(gzipSync(bytes, { level: 9 }).length)} gzip)`;
   };
+  const siteFiles = (dir) => readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? siteFiles(path) : [path];
+  });
+  const all = siteFiles(SITE);
+  const total = (paths) => paths.reduce((n, f) => {
+    const bytes = readFileSync(f);
+    return [n[0] + bytes.length, n[1] + gzipSync(bytes, { level: 9 }).length];
+  }, [0, 0]);
+  const main = ['tesselo.wasm', 'tesselo.js', 'page.js', 'page.css', 'index.html']
+      .map((f) => join(SITE, f));
+  const data = all.filter((f) => f.startsWith(join(SITE, 'data') + '/'));
+  const rest = total(all.filter((f) => !main.includes(f) && !data.includes(f)));
+  const whole = total(all);
   const median = firstFrames[Math.floor(LOADS / 2)];
   console.log('| figure | value |');
   console.log('|---|---|');
@@ -58,6 +72,10 @@ try {
   console.log(`| tesselo.js | ${size('tesselo.js')} |`);
   console.log(`| page.js, page.css, index.html | ` +
               `${size('page.js')}, ${size('page.css')}, ${size('index.html')} |`);
+  console.log(`| the page's other files: folder, zip, help, service worker, manifest, icons | ` +
+              `${kb(rest[0])} (${kb(rest[1])} gzip) |`);
+  console.log(`| the whole site, ${all.length} files with the shipped data | ` +
+              `${kb(whole[0])} (${kb(whole[1])} gzip) |`);
   console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
               `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
   console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ` +
