@@ -117,10 +117,13 @@ const tesseloFolder = (function () {
     const page = window.tesseloPage;
     try {
       await page.useStorage(place(dir));
-      await remember({handle: dir, inUse: true});
     } catch (e) {
       page.say('The folder ' + dir.name + ' cannot be used: ' + e.message);
+      return;
     }
+    await remember({handle: dir, inUse: true}).catch(() => {
+      page.say('The folder is in use, but the browser cannot keep it for your next visit.');
+    });
   }
 
   async function openFolder() {
@@ -146,10 +149,11 @@ const tesseloFolder = (function () {
     const page = window.tesseloPage;
     try {
       await page.useStorage(page.browserStorage);
-      if (remembered) await remember({handle: remembered.handle, inUse: false});
     } catch (e) {
       page.say('The browser storage cannot be used: ' + e.message);
+      return;
     }
+    if (remembered) await remember({handle: remembered.handle, inUse: false}).catch(() => {});
   }
 
   function show() {

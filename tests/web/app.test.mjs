@@ -153,6 +153,9 @@ test('"What is this?" shows the help, Esc closes it, and every shipped file down
   const links = await page.$$eval('#help a[download]', (as) => [...new Set(as.map((a) => a.getAttribute('href')))]);
   const shipped = readdirSync(join(ROOT, 'data')).filter((f) => f !== 'src').map((f) => 'data/' + f);
   assert.deepEqual(links.sort(), shipped.sort());
+  // Downloaded from the service worker's store, as without a network.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                             { timeout: DEADLINE_MS });
   const waitFor = await catchDownloads(page, dir);
   await page.click('#help a[href="data/tesselo.pal"]');
   assert.deepEqual(await waitFor('tesselo.pal'), readFileSync(join(ROOT, 'data/tesselo.pal')));

@@ -82,6 +82,8 @@ function sameTile(got, want) {
   return a.equals(b);
 }
 
+const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);  // a 1 x 1 tile
+
 // File > Save As... "house", then Program > Progger naming "game".
 const SAVE_AND_PROGGER = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
     'type house\nkey Enter\n' +
@@ -98,19 +100,22 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
   const page = await openTesselo(s.browser, s.server.url, { args: '/t soon', prepare: pickGame });
   assert.deepEqual(await place(page),
                    { text: 'Kept in this browser.', open: true, reopen: null, back: false });
-  await fillFolder(page, { 'game.bas': own, 'notes.txt': Buffer.from('not a tile') },
-                   ['maps.tsl']);
+  await fillFolder(page, {
+    'game.bas': own, 'notes.txt': Buffer.from('not a tile'), 'my.house.tsl': TILE,
+  }, ['maps.tsl']);
   await clickAndWait(page, '#open-folder', inFolder, 'game');
   assert.deepEqual(await place(page), {
     text: 'In the folder game on your disk.', open: true, reopen: null, back: true,
   });
-  // Plain files of the program's kinds only: not the text file, not the folder named as a tile.
+  // Plain files the program can open by name only: not the text file, not a name it would cut
+  // at its first ".", not the folder named as a tile.
   assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas']);
 
   await playScript(page, SAVE_AND_PROGGER);
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
   let disk = await folder(page);
-  assert.deepEqual(Object.keys(disk).sort(), ['game.bas', 'house.tsl', 'maps.tsl', 'notes.txt']);
+  assert.deepEqual(Object.keys(disk).sort(),
+                   ['game.bas', 'house.tsl', 'maps.tsl', 'my.house.tsl', 'notes.txt']);
   assert.equal(disk['game.bas'], native.files['game.bas']);
   assert.ok(sameTile(disk['house.tsl'], native.files['house.tsl']), 'house.tsl as saved natively');
   assert.equal(disk['maps.tsl'], 'folder');
@@ -138,7 +143,6 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
   await page.browserContext().close();
 });
 
-const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);  // a 1 x 1 tile
 const OTHER = Buffer.from([0xFD, 0, 0, 0xCA, 1, 6, 0, 16, 0, 1, 0, 9, 9]);  // 2 x 1
 
 const FAILED_WRITES = [
