@@ -24,7 +24,8 @@ foreach(f ${TESSELO_DATA_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/data/${f})
   list(APPEND site_outputs ${TESSELO_WEB_OUT}/data/${f})
 endforeach()
-foreach(f page.css crc32.js zip.js folder.js help.js help.html offline.js)
+foreach(f page.css storage.js files.js message.js input.js crc32.js zip.js folder.js help.js
+         help.html offline.js)
   add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${TESSELO_WEB_OUT}/${f}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
@@ -106,8 +107,8 @@ target_link_options(tesselo PRIVATE
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.
 add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js

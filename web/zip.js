@@ -1,9 +1,7 @@
 // A zip archive of whole files, stored without compression (the files are small and a tile
 // barely shrinks), written by the page itself: "Download all".
-'use strict';
-
 // `files`: [{name, bytes (Uint8Array), time (Date)}]. Names are stored as UTF-8 (flag bit 11).
-function tesseloZip(files) {
+export function zip(files) {
   const encoder = new TextEncoder();
   const parts = [];
   const central = [];

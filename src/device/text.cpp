@@ -92,6 +92,10 @@ void PrintText(Machine& m, std::string_view text, bool line_end) {
   if (line_end) console.EndLine();
 }
 
+void TellUnsavedWork(Machine& m, bool unsaved) {
+  HostOf(m).TellUnsavedWork(unsaved);
+}
+
 std::string PollKey(Machine& m) {
   return HostOf(m).PollKey();
 }
@@ -139,7 +143,7 @@ void ReportFatalError(Machine& m, const FatalError& error) {
     HostOf(m).console().WriteErrorLine(line);
   } else {
     HostOf(m).console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
-                                    line);
+                                       line);
   }
   if (m.graphics_mode) {
     PrintText(m, "", true);

@@ -41,6 +41,10 @@ using ProgramExit = platform::ProgramExit;
 // not start (throws ProgramExit).
 [[noreturn]] void EndProgram(Machine& m, int status = 0);
 
+// Tells the host whether the program holds work not yet in a file, so that a host that can be
+// closed under the program asks first.
+void TellUnsavedWork(Machine& m, bool unsaved);
+
 // The line at the text cursor (PrintText) and on standard error: the messages that end a run.
 void PrintErrorLine(Machine& m, std::string_view line);
 

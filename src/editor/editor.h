@@ -24,6 +24,14 @@ inline constexpr int16_t kFillCell = 5;
 inline constexpr int16_t kScrollUpCell = 7;
 inline constexpr int16_t kScrollDownCell = 8;
 
+// The tile as it stood when it was last loaded, saved, or blanked by New or Close.
+struct KeptTile {
+  int16_t width = 0;
+  int16_t height = 0;
+  std::array<uint8_t, 400> pixels{};
+  bool told_unsaved = false;  // what the host was last told
+};
+
 class Editor {
  public:
   explicit Editor(toolkit::Toolkit& toolkit) : tk(toolkit) {}
@@ -43,6 +51,8 @@ class Editor {
   int16_t ToolCell = 0;
   int16_t PreviousToolCell = 0;
 
+  KeptTile Kept;
+
   device::BlockBuffer UndoBlock{};
   device::BlockBuffer TileBlock{};
   device::BlockBuffer SpareBlock{};
@@ -59,6 +69,12 @@ void RedrawGrid(Editor& ed);
 void ShowColours(Editor& ed);
 void TakeUndoSnapshot(Editor& ed);
 void UndoTile(Editor& ed);
+
+// The tile as it now is counts as the one in its file.
+void KeepTile(Editor& ed);
+// Tells the host when the tile starts or stops differing from the one kept; called after
+// anything that may have changed it.
+void TellIfUnsaved(Editor& ed);
 
 // Painting and colour picking: the main loop's presses below the menu bar.
 void EditorLeftClick(Editor& ed, int16_t x, int16_t y, float half_x);

@@ -71,6 +71,7 @@ void OpenTileEditor(Editor& ed) {
     LoadTile(ed, start_tile);
   }
   toolkit::ShowMouse(tk);
+  KeepTile(ed);
   TakeUndoSnapshot(ed);
 
   // The panel above cleared the colour boxes; show the colours the buttons still hold.

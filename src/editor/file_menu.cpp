@@ -33,6 +33,7 @@ void BlankTile(Editor& ed) {
   device::FillBox(ed.tk.machine, kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, 0);
   RedrawGrid(ed);
   toolkit::ShowMouse(ed.tk);
+  KeepTile(ed);
 }
 
 using Verdict = device::RuledName::Verdict;

@@ -57,6 +57,7 @@ device::RuledName::Verdict LoadTile(Editor& ed, std::string& name) {
   DrawGrid(ed);
   RedrawGrid(ed);
   toolkit::ShowMouse(tk);
+  KeepTile(ed);
   return tile.verdict;
 }
 
@@ -74,6 +75,7 @@ device::RuledName::Verdict SaveTile(Editor& ed, std::string& name) {
   try {
     device::SaveImageFile(tk.machine, tile.file, std::span(ed.TileBlock).first(length),
                           kTileOffsetField);
+    KeepTile(ed);
   } catch (const device::FatalError& error) {
     // The file is replaced as a whole or not at all, so an old file is still intact.
     toolkit::ShowErrorBox(tk, device::ErrorMessage(error.number()), tile.shown);

@@ -23,7 +23,10 @@ void SaveMask(Editor& ed) {
       tools::SetTilePixel(ed, x, y, tools::GetTilePixel(ed, x, y) == 0 ? 255 : 0);
     }
   }
+  // The mask's file is not the tile's: what the tile's file holds stays as it was.
+  const KeptTile kept = ed.Kept;
   SaveTile(ed, name);
+  ed.Kept = kept;
   device::PutBlock(m, kPreviewLeft, kPreviewTop, ed.SpareBlock);
   toolkit::ShowMouse(tk);
 }

@@ -79,6 +79,10 @@ class Host {
 
   virtual Console& console() = 0;
   virtual FileSystem& files() = 0;
+  // Whether the tile the program holds differs from the file it last loaded or saved, told
+  // whenever that changes: a host that can be closed under the program (a browser tab) asks
+  // before it loses that work.
+  virtual void TellUnsavedWork(bool /*unsaved*/) {}
 };
 
 // Picks the host from the environment: TESSELO_HOST=headless with TESSELO_SCRIPT=FILE for the

@@ -50,6 +50,7 @@ void MainLoop(Program& p) {
     if (mouse.right == -1 && mouse.y > 10 && ed.EditorActive) {
       editor::EditorRightClick(ed, mouse.x, mouse.y, half_x);
     }
+    editor::TellIfUnsaved(ed);
   }
 }
 

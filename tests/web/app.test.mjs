@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
 
 import {
-  DEADLINE_MS, ROOT, SITE, addFiles, canvasPixels, catchDownloads, dumpPixels, listedFiles,
+  DEADLINE_MS, ROOT, SITE, addFiles, canvasPixels, click, catchDownloads, dumpPixels, listedFiles,
   nativeRun, openTesselo, pageFiles, screenDifference, session, waitIdle,
 } from './harness.mjs';
 
@@ -99,41 +99,49 @@ print(json.dumps({"bad": bad, "files": files, "kinds": kinds}))
   await page.browserContext().close();
 });
 
+// With the editor's tile changed (not saved) the page asks before it starts again.
 const OPEN_ROWS = [
-  { name: 'confirmed, the program starts again with the tile', accept: true },
-  { name: 'declined, the program goes on as it was', accept: false },
+  { name: 'nothing unsaved, it opens at once', paint: false, accept: null },
+  { name: 'a change not saved, confirmed: it opens', paint: true, accept: true },
+  { name: 'a change not saved, declined: the program goes on as it was', paint: true,
+    accept: false },
 ];
 
 for (const row of OPEN_ROWS) {
-  test(`a tile chosen in the list opens in the editor, asking first: ${row.name}`, async (t) => {
+  test(`a tile chosen in the list opens in the editor: ${row.name}`, async (t) => {
     if (s.skip) return t.skip(s.skip);
-    const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+    const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
     await addFiles(page, { 'house.tsl': TILE, 'game.bas': Buffer.from('END\r\n') });
     assert.deepEqual(await page.$$eval('#files a.open', (links) => links.map((a) => a.textContent)),
                      ['house.tsl'], 'only tiles open in the editor');
+    if (row.paint) {
+      await click(page, 2 * (267 + 5 * (40 % 8)), 27 + 5 * Math.floor(40 / 8));  // colour 40
+      await click(page, 2 * (5 * 1 + 11), 5 * 1 + 23);                           // cell (1, 1)
+      await page.waitForFunction(() => window.tesselo.unsaved, { timeout: DEADLINE_MS });
+    }
     const before = await canvasPixels(page);
     const asked = [];
     page.on('dialog', (dialog) => {
       asked.push(dialog.type());
       return row.accept ? dialog.accept() : dialog.dismiss();
     });
-    if (row.accept) {
-      await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }),
-                         page.click('#files tr[data-name="house.tsl"] a.open')]);
+    const link = '#files tr[data-name="house.tsl"] a.open';
+    if (row.accept === false) {
+      await page.click(link);
+      await page.waitForFunction((n) => n > 0, { timeout: DEADLINE_MS }, asked.length);
+      assert.equal(new URL(page.url()).searchParams.get('args'), '/t soon');
+      assert.ok(await page.evaluate(() => window.tesselo.running && window.tesselo.unsaved));
+      assert.equal(screenDifference(await canvasPixels(page), before), null);
+    } else {
+      await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }), page.click(link)]);
       await waitIdle(page);
       assert.equal(new URL(page.url()).searchParams.get('args'), '/t house');
       const native = nativeRun('# args: /t house\nwait 1\ndump screen\nwait 1\n',
                                { files: { 'house.tsl': TILE } });
       assert.equal(screenDifference(await canvasPixels(page),
                                     dumpPixels(native.screens.get('screen'))), null);
-    } else {
-      await page.click('#files tr[data-name="house.tsl"] a.open');
-      await page.waitForFunction((n) => n > 0, { timeout: DEADLINE_MS }, asked.length);
-      assert.equal(new URL(page.url()).searchParams.get('args'), 'x');
-      assert.ok(await page.evaluate(() => window.tesselo.running));
-      assert.equal(screenDifference(await canvasPixels(page), before), null);
     }
-    assert.deepEqual(asked, ['confirm']);
+    assert.deepEqual(asked, row.paint ? ['confirm'] : []);
     await page.browserContext().close();
   });
 }

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  addFiles, catchDownloads, listedFiles, nativeRun, openTesselo, playScript, session,
+  addFiles, catchDownloads, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -35,7 +35,7 @@ for (const row of NAMES) {
     const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
     await addFiles(page, { [row.file]: TILE });
     const listed = (await listedFiles(page)).map((f) => f.name);
-    const message = await page.$eval('#message', (m) => m.textContent);
+    const message = await page.$eval('#add-note', (m) => m.textContent);
     if (row.taken) {
       assert.deepEqual(listed, [row.file]);
       assert.equal(message, '');
@@ -47,15 +47,36 @@ for (const row of NAMES) {
   });
 }
 
-test('a file brought in under another letter case replaces the stored one', async (t) => {
-  if (s.skip) return t.skip(s.skip);
-  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  await addFiles(page, { 'house.tsl': TILE });
-  const bigger = Buffer.concat([TILE, Buffer.from([1, 2, 3])]);
-  await addFiles(page, { 'HOUSE.TSL': bigger });
-  assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: bigger.length }]);
-  await page.browserContext().close();
-});
+// The question beside "Add files..." for a name already taken, letter case ignored as the
+// program ignores it: the answer's button, and the house.tsl stored after it.
+const ANSWERS = [
+  { answer: 'Replace', kept: 'the one brought in' },
+  { answer: 'Cancel', kept: 'the one stored' },
+];
+
+for (const row of ANSWERS) {
+  test(`a name taken asks first; ${row.answer} keeps ${row.kept}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+    await addFiles(page, { 'house.tsl': TILE });
+    const bigger = Buffer.concat([TILE, Buffer.from([1, 2, 3])]);
+    await addFiles(page, { 'HOUSE.TSL': bigger });
+    // Nothing is replaced while the question stands.
+    assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length }]);
+    const question = await page.$eval('#add-note', (m) => m.textContent);
+    assert.match(question, /house\.tsl \(12 bytes\) is already here/);
+    const [button] = await page.$$(`xpath/.//div[@id="add-note"]//button[text()="${row.answer}"]`);
+    await button.click();
+    await page.waitForFunction(() => window.tesselo.questions === 0);
+    await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+    const size = row.answer === 'Replace' ? bigger.length : TILE.length;
+    assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size }]);
+    await page.reload();
+    await waitIdle(page);
+    assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size }], 'after a reload');
+    await page.browserContext().close();
+  });
+}
 
 test('files dropped on the page are brought in as with the button', async (t) => {
   if (s.skip) return t.skip(s.skip);
@@ -71,7 +92,7 @@ test('files dropped on the page are brought in as with the button', async (t) =>
   await page.waitForFunction((n) => window.tesselo.filesAdded > n, {}, before);
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
   assert.deepEqual(await listedFiles(page), [{ name: 'tree.tsl', size: TILE.length }]);
-  assert.match(await page.$eval('#message', (m) => m.textContent), /notes\.txt: not a name/);
+  assert.match(await page.$eval('#add-note', (m) => m.textContent), /notes\.txt: not a name/);
   await page.browserContext().close();
 });
 

@@ -53,9 +53,11 @@ async function fillFolder(page, files, folders = []) {
   }, Object.fromEntries(Object.entries(files).map(([n, b]) => [n, [...b]])), folders);
 }
 
+// What the list says of the place in use, and which of the place's buttons it shows.
 async function place(page) {
   return page.evaluate(() => ({
-    text: document.getElementById('place').textContent,
+    text: document.getElementById('storage').textContent.startsWith('Kept in this browser')
+        ? 'browser' : document.getElementById('storage').textContent,
     open: !document.getElementById('open-folder').hidden,
     reopen: document.getElementById('reopen-folder').hidden ? null
                                                             : document.getElementById('reopen-folder').textContent,
@@ -63,14 +65,11 @@ async function place(page) {
   }));
 }
 
-async function clickAndWait(page, selector, condition, arg) {
-  await page.click(selector);
-  await page.waitForFunction(condition, { timeout: DEADLINE_MS }, arg);
-  await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+// A change of place starts the program again in the new place.
+async function changePlace(page, selector) {
+  await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }), page.click(selector)]);
+  await waitIdle(page);
 }
-
-const inFolder = (name) => document.getElementById('place').textContent.includes(name);
-const inBrowser = () => document.getElementById('place').textContent === 'Kept in this browser.';
 
 // The segment field of a tile carries nothing and may differ between runs.
 function sameTile(got, want) {
@@ -99,11 +98,11 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
 
   const page = await openTesselo(s.browser, s.server.url, { args: '/t soon', prepare: pickGame });
   assert.deepEqual(await place(page),
-                   { text: 'Kept in this browser.', open: true, reopen: null, back: false });
+                   { text: 'browser', open: true, reopen: null, back: false });
   await fillFolder(page, {
     'game.bas': own, 'notes.txt': Buffer.from('not a tile'), 'my.house.tsl': TILE,
   }, ['maps.tsl']);
-  await clickAndWait(page, '#open-folder', inFolder, 'game');
+  await changePlace(page, '#open-folder');
   assert.deepEqual(await place(page), {
     text: 'In the folder game on your disk.', open: true, reopen: null, back: true,
   });
@@ -129,13 +128,13 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
 
   // Back to the browser's storage, which holds none of the folder's files; the visit after
   // that offers the folder again.
-  await clickAndWait(page, '#use-browser', inBrowser);
+  await changePlace(page, '#use-browser');
   assert.deepEqual(await listedFiles(page), []);
   await page.reload();
   await waitIdle(page);
   assert.deepEqual(await place(page),
-                   { text: 'Kept in this browser.', open: true, reopen: 'Open game again', back: false });
-  await clickAndWait(page, '#reopen-folder', inFolder, 'game');
+                   { text: 'browser', open: true, reopen: 'Open game again', back: false });
+  await changePlace(page, '#reopen-folder');
   assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas', 'house.tsl']);
   disk = await folder(page);
   assert.ok(sameTile(disk['house.tsl'], native.files['house.tsl']));
@@ -143,19 +142,25 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
   await page.browserContext().close();
 });
 
-const OTHER = Buffer.from([0xFD, 0, 0, 0xCA, 1, 6, 0, 16, 0, 1, 0, 9, 9]);  // 2 x 1
+
+// A save of a new tile, and the Progger's text appended to a game's .bas already there.
+const SAVE = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
+    'type house\nkey Enter\nwait 2\n';
+const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
+    'type game\nkey Enter\nwait 2\n';
 
 const FAILED_WRITES = [
-  { name: 'an existing file keeps its old bytes', before: { 'house.tsl': TILE } },
-  { name: 'a new file is not left behind, not even empty', before: {} },
+  { name: 'the .bas appended to keeps its old bytes', script: PROGGER,
+    before: { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') } },
+  { name: 'a new tile is not left behind, not even empty', script: SAVE, before: {} },
 ];
 
 for (const row of FAILED_WRITES) {
   test(`a write to the folder that fails: ${row.name}`, async (t) => {
     if (s.skip) return t.skip(s.skip);
-    const page = await openTesselo(s.browser, s.server.url, { args: 'x', prepare: pickGame });
+    const page = await openTesselo(s.browser, s.server.url, { args: '/t soon', prepare: pickGame });
     await fillFolder(page, row.before);
-    await clickAndWait(page, '#open-folder', inFolder, 'game');
+    await changePlace(page, '#open-folder');
     // The disk fills up after the first bytes of the next write.
     await page.evaluate(() => {
       const write = FileSystemWritableFileStream.prototype.write;
@@ -164,11 +169,12 @@ for (const row of FAILED_WRITES) {
         throw new Error('the disk is full');
       };
     });
-    await addFiles(page, { 'house.tsl': OTHER });
+    await playScript(page, row.script);
+    await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
     const want = Object.fromEntries(Object.entries(row.before)
         .map(([n, b]) => [n, b.toString('base64')]));
     assert.deepEqual(await folder(page), want);
-    assert.match(await page.$eval('#message', (m) => m.textContent),
+    assert.match(await page.$eval('#list-note', (m) => m.textContent),
                  /^Could not store the change in the folder game: .*the disk is full/);
     await page.browserContext().close();
   });
@@ -185,7 +191,7 @@ test('a browser without folders keeps the browser\'s storage and offers no folde
   });
   assert.equal(await page.evaluate(() => typeof window.showDirectoryPicker), 'undefined');
   assert.deepEqual(await place(page),
-                   { text: 'Kept in this browser.', open: false, reopen: null, back: false });
+                   { text: 'browser', open: false, reopen: null, back: false });
   await addFiles(page, { 'house.tsl': TILE });
   assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length }]);
   await page.browserContext().close();

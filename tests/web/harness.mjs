@@ -408,7 +408,7 @@ export async function addFiles(page, files) {
 }
 
 export async function listedFiles(page) {
-  return page.$$eval('#files tbody tr', (rows) => rows.map((r) => ({
-    name: r.dataset.name, size: Number(r.cells[1].textContent),
+  return page.$$eval('#files tbody tr[data-name]:not(.gone)', (rows) => rows.map((r) => ({
+    name: r.dataset.name, size: parseInt(r.cells[1].textContent, 10),
   })));
 }

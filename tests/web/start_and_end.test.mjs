@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, addFiles, canvasPixels, click, dumpPixels, nativeScreen, openTesselo, press,
+  DEADLINE_MS, canvasPixels, click, dumpPixels, nativeScreen, openTesselo, press,
   screenDifference, session,
 } from './harness.mjs';
 
@@ -57,8 +57,19 @@ test('File > Exit ends the program; the page says so and starts it again', async
 test('a fatal error ends the program with its text on the page', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  // A palette of the user's, cut short, stands before the shipped one at the next start.
-  await addFiles(page, { 'tesselo.pal': Buffer.from([0xFD, 0, 0, 0, 0, 0, 4]) });
+  // A palette cut short, stored where "Add files..." would refuse it, stands before the shipped
+  // one at the next start.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tesselo', 1);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('files', 'readwrite');
+      tx.objectStore('files').put({ name: 'tesselo.pal', bytes: new Uint8Array([0xFD, 0, 0, 0, 0,
+                                                                               0, 4]) });
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    };
+    open.onerror = () => reject(open.error);
+  }));
   await page.reload();
   await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
                              { timeout: DEADLINE_MS });

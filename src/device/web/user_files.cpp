@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "device/file_name.h"
+#include "device/image_format.h"
 #include "platform/text_forms.h"
 #include "platform/web/web_host.h"
 
@@ -31,16 +33,67 @@ bool IsNameTheProgramGives(std::string_view name) {
   return ruled.ok() && ruled.file == name;
 }
 
+// The shipped files the program reads at start-up, which a file brought in under the same name
+// stands in for: each must be what the program takes, or the next start would end in an error.
+struct ShippedImage {
+  std::string_view name;
+  size_t data_bytes;  // the data length the program loads exactly
+  bool picture;       // one 20 x 20 block
+  const char* refusal;
+};
+
+constexpr ShippedImage kShippedImages[] = {
+    {"tesselo.pal", 1024, false, "not a palette (an image file of 1024 data bytes)"},
+    {"bgpic.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+    {"tilebutt.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+    {"tilemove.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+    {"tilecol.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+    {"tilesize.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+    {"tileed1.tsl", 404, true, "not a 20 x 20 picture (an image file of one 20 x 20 block)"},
+};
+
+// Why the program could not start with `bytes` as the shipped file `name`; null when it could,
+// or when `name` is none of them.
+const char* ShippedFileRefusal(std::string_view name, std::span<const uint8_t> bytes) {
+  for (const ShippedImage& shipped : kShippedImages) {
+    if (!platform::EqualIgnoringCase(shipped.name, name)) continue;
+    const ParsedImage image = ParseImageFile(bytes, shipped.data_bytes);
+    const bool whole = image.problem == ImageProblem::kNone && !bytes.empty() &&
+                       bytes[0] == kImageMark && image.data.size() == shipped.data_bytes;
+    if (!whole) return shipped.refusal;
+    if (shipped.picture) {
+      const TileBlockCheck block = CheckTileBlock(image.data, shipped.data_bytes);
+      if (block.width_field != 8 * kMaxTileSide || block.height != kMaxTileSide) {
+        return shipped.refusal;
+      }
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+std::string g_refusal;
+
 }  // namespace
 }  // namespace tesselo::device
 
+// Why the last file brought in was refused (result 3 of tesselo_web_add_file).
+extern "C" const char* tesselo_web_refusal() {
+  return tesselo::device::g_refusal.c_str();
+}
+
 // 0 when the file is in, 1 for a name the program does not take, 2 when it could not be
-// written (the bytes stay the caller's).
+// written, 3 when the program could not read it as the shipped file of that name
+// (tesselo_web_refusal says why). The bytes stay the caller's.
 extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
   using tesselo::platform::FileError;
   auto* host = tesselo::platform::WebHost::running();
   if (host == nullptr) return 2;
   if (!tesselo::device::IsNameTheProgramGives(name)) return 1;
+  if (const char* refusal = tesselo::device::ShippedFileRefusal(name, {bytes, size})) {
+    tesselo::device::g_refusal = refusal;
+    return 3;
+  }
   // Saved as the program saves: an existing file of that name, letter case ignored, replaced.
   const FileError result = host->files().ReplaceFile(name, {bytes, size});
   if (result == FileError::kOk) return 0;

@@ -7,6 +7,8 @@
 // Hands the file, as it now is in the current directory, to the page's storage (in
 // web_library.js).
 extern "C" void tesselo_web_store_file(const char* name);
+// Tells the page that the program read the file of the current directory.
+extern "C" void tesselo_web_read_file(const char* name);
 
 namespace tesselo::platform {
 
@@ -19,6 +21,22 @@ StoredFileSystem::StoredFileSystem(std::string data_dir) : HostFileSystem({std::
 FileError StoredFileSystem::Stored(const std::string& name, FileError result) {
   if (result == FileError::kOk) tesselo_web_store_file(NameOnDisk(name).c_str());
   return result;
+}
+
+FileError StoredFileSystem::Read(const std::string& name, FileError result) {
+  // A name found only among the shipped files is none of the page's.
+  if (result == FileError::kOk) tesselo_web_read_file(NameOnDisk(name).c_str());
+  return result;
+}
+
+FileError StoredFileSystem::OpenForReading(const std::string& name,
+                                           std::unique_ptr<FileHandle>& out) {
+  return Read(name, HostFileSystem::OpenForReading(name, out));
+}
+
+FileError StoredFileSystem::OpenExisting(const std::string& name,
+                                         std::unique_ptr<FileHandle>& out) {
+  return Read(name, HostFileSystem::OpenExisting(name, out));
 }
 
 FileError StoredFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -17,6 +18,11 @@ class StoredFileSystem : public HostFileSystem {
   // Reads look in the current directory, then in the shipped files of `data_dir`.
   explicit StoredFileSystem(std::string data_dir);
 
+  // Each opens as the native file system does, then tells the page which of its files the
+  // program read, so that a later save can tell whether another tab changed it since.
+  FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+
   // Each writes as the native file system does, then stores the file.
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
   FileError RewriteFile(const std::string& name, uint64_t at,
@@ -25,6 +31,7 @@ class StoredFileSystem : public HostFileSystem {
 
  private:
   FileError Stored(const std::string& name, FileError result);
+  FileError Read(const std::string& name, FileError result);
 };
 
 }  // namespace tesselo::platform

@@ -24,6 +24,10 @@ void tesselo_web_show_pointer(int visible);
 void tesselo_web_canvas_rect(double* rect);
 void tesselo_web_toggle_full_screen();
 void tesselo_web_download_png(const uint8_t* pixels, const uint8_t* palette);
+// Starts passing the screen's pointer events (mouse, finger, pen) to tesselo_web_pointer.
+void tesselo_web_listen_pointer();
+// Tells the page whether closing it now would lose work.
+void tesselo_web_unsaved(int unsaved);
 }
 
 namespace tesselo::platform {
@@ -36,24 +40,16 @@ constexpr const char* kCanvas = "#screen";
 
 WebHost* g_running = nullptr;
 
-std::string ScanKey(int scan) {
-  std::string key(2, '\0');
-  key[1] = static_cast<char>(scan);
-  return key;
-}
-
 struct DomKey {
   std::string_view name;  // the event's `key`
   int scan;
 };
 
-// Keys without a character: the PC scan code for the browser's key name.
+// Keys without a character that the program is given (as the PC's scan code): the rest (the
+// function keys, Page Up and Down, Tab) stay the browser's.
 constexpr DomKey kScanKeys[] = {
-    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},
-    {"End", 79},     {"PageUp", 73},    {"PageDown", 81},  {"Insert", 82},     {"Delete", 83},
-    {"F1", 59},      {"F2", 60},        {"F3", 61},        {"F4", 62},         {"F5", 63},
-    {"F6", 64},      {"F7", 65},        {"F8", 66},        {"F9", 67},         {"F10", 68},
-    {"F11", 133},
+    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77},
+    {"Home", 71},    {"End", 79},       {"Insert", 82},    {"Delete", 83},
 };
 
 int ScanCodeOf(std::string_view key) {
@@ -61,6 +57,12 @@ int ScanCodeOf(std::string_view key) {
     if (k.name == key) return k.scan;
   }
   return 0;
+}
+
+std::string ScanKey(int scan) {
+  std::string key(2, '\0');
+  key[1] = static_cast<char>(scan);
+  return key;
 }
 
 bool IsModifierKey(std::string_view key) {
@@ -75,14 +77,6 @@ bool IsTypedCharacter(std::string_view key) {
   const auto lead = static_cast<unsigned char>(key[0]);
   const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   return key.size() == length;
-}
-
-EM_BOOL MouseButtonEvent(int type, const EmscriptenMouseEvent* event, void* host) {
-  return static_cast<WebHost*>(host)->OnMouseButton(type, *event);
-}
-
-EM_BOOL MouseMoveEvent(int, const EmscriptenMouseEvent* event, void* host) {
-  return static_cast<WebHost*>(host)->OnMouseMove(*event);
 }
 
 EM_BOOL KeyDownEvent(int, const EmscriptenKeyboardEvent* event, void* host) {
@@ -109,18 +103,17 @@ std::array<uint32_t, 256> CanvasColours(const std::array<uint8_t, 768>& palette)
 }  // namespace
 
 WebHost::WebHost() : files_("/data") {
-  // A press starts on the screen; moves and releases count anywhere, so a drag that leaves the
-  // screen still ends.
-  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, MouseButtonEvent);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseButtonEvent);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseMoveEvent);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, KeyDownEvent);
+  // The mouse and fingers come as pointer events (web_library.js); keys only while the screen
+  // has the focus, so the page's controls keep theirs.
+  tesselo_web_listen_pointer();
+  emscripten_set_keydown_callback(kCanvas, this, EM_TRUE, KeyDownEvent);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, BlurEvent);
   g_running = this;
 }
 
 WebHost::~WebHost() {
   g_running = nullptr;
+  tesselo_web_unsaved(0);
   emscripten_html5_remove_all_event_listeners();
 }
 
@@ -233,31 +226,22 @@ void WebHost::MovePointer(long client_x, long client_y) {
   pointer_.Move(pos.x, pos.y, NowMilliseconds());
 }
 
-bool WebHost::OnMouseButton(int event_type, const EmscriptenMouseEvent& event) {
-  const bool down = event_type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  int bit = -1;
-  if (event.button == 0) bit = 0;
-  if (event.button == 2) bit = 1;
-  if (bit < 0) return EM_FALSE;
-  // A release outside the screen of a press that did not start on it is not ours.
-  if (!down && (pointer_.latest().buttons & (1 << bit)) == 0) return EM_FALSE;
-  MovePointer(event.clientX, event.clientY);
-  pointer_.SetButton(bit, down, NowMilliseconds());
+void WebHost::OnPointer(double client_x, double client_y, int buttons) {
+  MovePointer(static_cast<long>(std::floor(client_x)), static_cast<long>(std::floor(client_y)));
+  const double now = NowMilliseconds();
+  const int held = pointer_.latest().buttons;
+  for (int bit = 0; bit < 2; ++bit) {
+    const bool down = (buttons & (1 << bit)) != 0;
+    if (down != ((held & (1 << bit)) != 0)) pointer_.SetButton(bit, down, now);
+  }
   tesselo_web_wake();
-  return EM_TRUE;
-}
-
-bool WebHost::OnMouseMove(const EmscriptenMouseEvent& event) {
-  MovePointer(event.clientX, event.clientY);
-  tesselo_web_wake();
-  return EM_FALSE;
 }
 
 bool WebHost::OnKeyDown(const EmscriptenKeyboardEvent& event) {
   const std::string_view key = event.key;
   if (IsModifierKey(key)) return EM_FALSE;
   // The page's own keys: Alt+Enter switches full screen, F12 saves a screenshot.
-  if (key == "Enter" && event.altKey) {
+  if (key == "Enter" && event.altKey && !event.ctrlKey) {
     if (!event.repeat) tesselo_web_toggle_full_screen();
     return EM_TRUE;
   }
@@ -265,33 +249,38 @@ bool WebHost::OnKeyDown(const EmscriptenKeyboardEvent& event) {
     if (!event.repeat) SaveScreenshot();
     return EM_TRUE;
   }
+  // Shortcuts of the browser (Ctrl+R, Ctrl+plus, Alt+Left, Alt+D, ...) stay the browser's;
+  // AltGr, which some systems report as Ctrl+Alt, still types its character.
+  const bool shortcut = event.ctrlKey != event.altKey || event.metaKey;
+  if (shortcut) return EM_FALSE;
+  return TakeKey(key);
+}
+
+bool WebHost::TakeKey(std::string_view key) {
+  std::string typed;
+  if (key == "Enter") {
+    typed = "\r";
+  } else if (key == "Escape") {
+    typed = "\x1b";
+  } else if (key == "Backspace") {
+    typed = "\b";
+  } else if (const int scan = ScanCodeOf(key); scan != 0) {
+    typed = ScanKey(scan);
+  } else if (IsTypedCharacter(key)) {
+    typed = Utf8ToCp437(key);
+  }
+  if (typed.empty()) return false;
   if (answer_key_wanted_) {
     answer_key_seen_ = true;
-    tesselo_web_wake();
-    return EM_TRUE;
-  }
-  // Shortcuts of the browser (Ctrl+R, Ctrl+W, ...) stay the browser's; AltGr, which some
-  // systems report as Ctrl+Alt, still types its character.
-  const bool shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
-  if (key == "Enter") {
-    keys_.Push("\r");
-  } else if (key == "Escape") {
-    keys_.Push("\x1b");
-  } else if (key == "Backspace") {
-    keys_.Push("\b");
-  } else if (key == "Tab") {
-    keys_.Push(event.shiftKey ? ScanKey(15) : "\t");
-  } else if (const int scan = ScanCodeOf(key); scan != 0) {
-    keys_.Push(ScanKey(scan));
-  } else if (!shortcut && IsTypedCharacter(key)) {
-    const std::string typed = Utf8ToCp437(key);
-    if (typed.empty()) return EM_FALSE;
-    keys_.Push(typed);
   } else {
-    return EM_FALSE;
+    keys_.Push(typed);
   }
   tesselo_web_wake();
-  return EM_TRUE;
+  return true;
+}
+
+void WebHost::TellUnsavedWork(bool unsaved) {
+  tesselo_web_unsaved(unsaved ? 1 : 0);
 }
 
 void WebHost::OnFocusLost() {
@@ -323,6 +312,17 @@ EMSCRIPTEN_KEEPALIVE double tesselo_web_mouse_reads() {
 
 EMSCRIPTEN_KEEPALIVE void tesselo_web_screenshot() {
   if (auto* host = tesselo::platform::WebHost::running()) host->SaveScreenshot();
+}
+
+// The pointer over the page at (x, y) in CSS pixels, with the mouse buttons it holds down
+// (1 left, 2 right) from presses that began on the screen.
+EMSCRIPTEN_KEEPALIVE void tesselo_web_pointer(double x, double y, int buttons) {
+  if (auto* host = tesselo::platform::WebHost::running()) host->OnPointer(x, y, buttons);
+}
+
+// A key typed in the page's text field, by its browser name ("a", "Enter", "Backspace").
+EMSCRIPTEN_KEEPALIVE void tesselo_web_type(const char* key) {
+  if (auto* host = tesselo::platform::WebHost::running()) host->TakeKey(key);
 }
 
 }  // extern "C"

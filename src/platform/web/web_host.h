@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/elapsed_clock.h"
 #include "platform/host.h"
@@ -16,7 +17,6 @@
 #include "platform/pointer_queue.h"
 #include "platform/web/web_files.h"
 
-struct EmscriptenMouseEvent;
 struct EmscriptenKeyboardEvent;
 
 namespace tesselo::platform {
@@ -36,6 +36,7 @@ class WebHost : public Host {
   bool WaitForAnyKey() override;
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
+  void TellUnsavedWork(bool unsaved) override;
   uint64_t mouse_reads() const { return mouse_reads_; }
 
   // The screen as it is now, as an indexed PNG the browser downloads (F12, the page's button).
@@ -45,9 +46,10 @@ class WebHost : public Host {
   static WebHost* running();
 
   // Event handlers (called by the browser between the program's waits).
-  bool OnMouseButton(int event_type, const EmscriptenMouseEvent& event);
-  bool OnMouseMove(const EmscriptenMouseEvent& event);
+  void OnPointer(double client_x, double client_y, int buttons);
   bool OnKeyDown(const EmscriptenKeyboardEvent& event);
+  // A key by its browser name, as the program gets it; false for a key it has no use for.
+  bool TakeKey(std::string_view key);
   void OnFocusLost();
 
  private:

@@ -8,7 +8,6 @@ mergeInto(LibraryManager.library, {
     waking: false,  // a wake is on its way
     context: null,
     image: null,
-    shots: 0,
     canvas: function() {
       return document.getElementById('screen');
     },
@@ -82,6 +81,78 @@ mergeInto(LibraryManager.library, {
     if (page.storeFile) page.storeFile(UTF8ToString(name));
   },
 
+  tesselo_web_read_file__deps: ['$TesseloWeb'],
+  tesselo_web_read_file: function(name) {
+    var page = TesseloWeb.page();
+    if (page.readFile) page.readFile(UTF8ToString(name));
+  },
+
+  tesselo_web_unsaved__deps: ['$TesseloWeb'],
+  tesselo_web_unsaved: function(unsaved) {
+    var page = TesseloWeb.page();
+    if (page.unsaved) page.unsaved(unsaved !== 0);
+  },
+
+  // Pointer events for the mouse, fingers and pens alike. A button counts only from a press
+  // that began on the screen; the screen keeps the pointer while a button is down, so a drag
+  // that leaves it still ends. A finger stands for the button the page says (fingerButtons),
+  // and only the first finger down counts.
+  tesselo_web_listen_pointer__deps: ['$TesseloWeb'],
+  tesselo_web_listen_pointer: function() {
+    var canvas = TesseloWeb.canvas();
+    var held = 0;         // the buttons pressed on the screen and still down
+    var finger = null;    // the pointer id of the finger that counts
+    var send = function(event, buttons) {
+      _tesselo_web_pointer(event.clientX, event.clientY, buttons);
+    };
+    var mouseButtons = function(event) {
+      return event.buttons & 3;  // 1 left, 2 right
+    };
+    canvas.addEventListener('pointerdown', function(event) {
+      event.preventDefault();
+      canvas.focus({preventScroll: true});
+      if (event.pointerType === 'mouse') {
+        held |= mouseButtons(event);
+      } else {
+        if (finger !== null) return;
+        finger = event.pointerId;
+        var page = TesseloWeb.page();
+        held = page.fingerButtons ? page.fingerButtons() : 1;
+      }
+      try {
+        canvas.setPointerCapture(event.pointerId);
+      } catch (e) {
+        // A pointer already gone: its release comes anyway.
+      }
+      send(event, held);
+    });
+    var moved = function(event) {
+      if (event.pointerType === 'mouse') {
+        // Buttons pressed or let go while another is held come as moves.
+        var now = mouseButtons(event);
+        if (event.target === canvas) held |= now & ~held;
+        held &= now;
+      } else if (event.pointerId !== finger) {
+        return;
+      }
+      if (event.cancelable && held) event.preventDefault();
+      send(event, held);
+    };
+    var released = function(event) {
+      if (event.pointerType === 'mouse') {
+        held &= mouseButtons(event);
+      } else {
+        if (event.pointerId !== finger) return;
+        finger = null;
+        held = 0;
+      }
+      send(event, held);
+    };
+    window.addEventListener('pointermove', moved);
+    window.addEventListener('pointerup', released);
+    window.addEventListener('pointercancel', released);
+  },
+
   tesselo_web_present__deps: ['$TesseloWeb'],
   tesselo_web_present: function(rgba) {
     if (!TesseloWeb.context) {
@@ -116,11 +187,10 @@ mergeInto(LibraryManager.library, {
 
   tesselo_web_download_png__deps: ['$TesseloWeb'],
   tesselo_web_download_png: function(pixels, palette) {
-    var shot = ++TesseloWeb.shots;
-    var name = 'tesselo-' + String(shot).padStart(3, '0') + '.png';
+    var page = TesseloWeb.page();
+    var name = page.screenshotName();
     TesseloWeb.encodePng(HEAPU8.slice(pixels, pixels + 64000),
                          HEAPU8.slice(palette, palette + 768)).then(function(blob) {
-      var page = TesseloWeb.page();
       if (page.download) page.download(name, blob);
     });
   },

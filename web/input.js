@@ -1,0 +1,75 @@
+// The user's hands on the page. The screen takes the keyboard only while it has the focus (a
+// click or a touch on it gives it; Tab moves on to the page's controls), so the controls keep
+// their own keys. A finger on the screen is the left mouse button, or the right one while the
+// page's switch says so; a text field types into the program for keyboards that open only for
+// a text field (phones, tablets).
+export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
+  const screen = $('screen');
+  let fingerIsRight = false;
+
+  function showFinger() {
+    const button = $('finger');
+    button.setAttribute('aria-pressed', String(fingerIsRight));
+    button.textContent = fingerIsRight ? 'Finger: right button' : 'Finger: left button';
+  }
+  showFinger();
+
+  // The browser's menu would cover the screen on every right click.
+  $('stage').addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // The next action starts: what the page said about the last one goes.
+  for (const type of ['pointerdown', 'keydown']) {
+    document.addEventListener(type, (event) => clearMessages(event.target), true);
+  }
+
+  // The program's two page keys work wherever the focus is: no control has a use for them.
+  document.addEventListener('keydown', (event) => {
+    if (event.target === screen || event.repeat) return;
+    if (event.key === 'Enter' && event.altKey && !event.ctrlKey) {
+      event.preventDefault();
+      toggleFullScreen();
+    } else if (event.key === 'F12' && state.running) {
+      event.preventDefault();
+      Module._tesselo_web_screenshot();
+    }
+  });
+
+  $('finger').addEventListener('click', () => {
+    fingerIsRight = !fingerIsRight;
+    showFinger();
+  });
+
+  // Keys typed into the field go to the program one by one; the field itself stays empty.
+  const typing = $('typing');
+  const type = (key) => {
+    if (!state.running) return;
+    const size = Module.lengthBytesUTF8(key) + 1;
+    const text = Module._malloc(size);
+    Module.stringToUTF8(key, text, size);
+    Module._tesselo_web_type(text);
+    Module._free(text);
+  };
+  typing.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === 'Escape' || event.key === 'Backspace') {
+      event.preventDefault();
+      type(event.key);
+    }
+  });
+  typing.addEventListener('input', () => {
+    for (const c of typing.value) type(c);
+    typing.value = '';
+  });
+  $('escape').addEventListener('click', () => type('Escape'));
+
+  return {
+    // The screen has the focus from the start, so keys go to the program until the user moves
+    // on with Tab or a click elsewhere.
+    programStarted() {
+      if (document.activeElement === document.body || !document.activeElement) {
+        screen.focus({preventScroll: true});
+      }
+    },
+    // The mouse buttons a finger on the screen stands for: 1 left, 2 right.
+    fingerButtons: () => (fingerIsRight ? 2 : 1),
+  };
+}

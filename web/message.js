@@ -1,0 +1,43 @@
+// Messages of the page: each stands beside the control it is about, is scrolled into view, and
+// goes when the user starts the next action. A question (with buttons to answer it) stays until
+// it is answered.
+const shown = new Set();
+
+// Shows `text` in `place` (an element beside the control), with `actions` as buttons:
+// [{label, name (for screen readers, optional), act}]. Returns the message's element.
+export function say(place, text, {actions = [], stays = false} = {}) {
+  const box = document.createElement('div');
+  box.className = 'message';
+  box.setAttribute('role', actions.length ? 'alert' : 'status');
+  const words = document.createElement('span');
+  words.textContent = text;
+  box.appendChild(words);
+  for (const action of actions) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = action.label;
+    if (action.name) button.setAttribute('aria-label', action.name);
+    button.addEventListener('click', () => {
+      dismiss(box);
+      action.act();
+    });
+    box.appendChild(button);
+  }
+  box.stays = stays || actions.length > 0;
+  place.appendChild(box);
+  shown.add(box);
+  box.scrollIntoView({block: 'nearest'});
+  return box;
+}
+
+export function dismiss(box) {
+  box.remove();
+  shown.delete(box);
+}
+
+// The next action has started: what was said about the last one goes.
+export function clearMessages(except = null) {
+  for (const box of [...shown]) {
+    if (!box.stays && !box.contains(except)) dismiss(box);
+  }
+}
