@@ -16,6 +16,7 @@ export function createFiles({state, storage, $, openTile = null}) {
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
   const deleted = new Map();  // files just deleted, which can still be brought back
+  const undecided = new Set();  // names whose save waits for the user's word
   let writes = Promise.resolve();  // the store's changes, one after the other
 
   const program = () => state.running && window.FS;
@@ -115,7 +116,6 @@ export function createFiles({state, storage, $, openTile = null}) {
         cell.appendChild(place);
       }
     }
-    $('shot').disabled = !state.running;
   }
 
   function remove(name) {
@@ -149,7 +149,6 @@ export function createFiles({state, storage, $, openTile = null}) {
     return queue(async () => {
       const result = await storage.write(name, bytes, basedOn());
       if (result.conflict) {
-        state.conflicts++;
         askWhichToKeep(name, bytes, result.conflict, what);
       } else if (held.has(name)) {
         held.get(name).version = result.version;
@@ -166,7 +165,12 @@ export function createFiles({state, storage, $, openTile = null}) {
   }
 
   function askWhichToKeep(name, mine, theirs, what) {
-    const answered = () => state.conflicts--;
+    undecided.add(name);
+    state.conflicts = undecided.size;
+    const answered = () => {
+      undecided.delete(name);
+      state.conflicts = undecided.size;
+    };
     const text = theirs.bytes
       ? `${name} was changed in another tab after this tab read it, so the ${name} ${what} ` +
         'here is not stored yet.'
@@ -182,6 +186,8 @@ export function createFiles({state, storage, $, openTile = null}) {
        act: () => {
          answered();
          take({name, bytes: theirs.bytes, version: theirs.version});
+         // Seen now: a later save of this tab is meant to replace it.
+         if (theirs.bytes) seen.set(name, theirs.version);
        }},
     ]});
     show();
@@ -196,7 +202,6 @@ export function createFiles({state, storage, $, openTile = null}) {
       held.delete(file.name);
       inProgram((fs) => fs.unlink(HOME + '/' + file.name));
     }
-    seen.delete(file.name);
     show();
   }
 
@@ -204,7 +209,7 @@ export function createFiles({state, storage, $, openTile = null}) {
   // for the user's word.
   function changedElsewhere(name) {
     queue(async () => {
-      if (notes.get(name)?.querySelector('button')) return;
+      if (undecided.has(name)) return;
       const stored = await storage.read(name);
       const mine = held.get(name);
       if (stored && mine?.version === stored.version) return;

@@ -116,7 +116,9 @@ class TabStorage {
 
   async write(name, bytes, basedOn) {
     const now = this.files.get(name);
-    if (basedOn !== undefined && (now?.version ?? null) !== basedOn) return {conflict: now};
+    if (basedOn !== undefined && (now?.version ?? null) !== basedOn) {
+      return {conflict: now ?? {name, bytes: null, version: null}};
+    }
     const version = newVersion();
     this.files.set(name, {name, bytes, version});
     return {version};

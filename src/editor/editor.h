@@ -70,7 +70,8 @@ void ShowColours(Editor& ed);
 void TakeUndoSnapshot(Editor& ed);
 void UndoTile(Editor& ed);
 
-// The tile as it now is counts as the one in its file.
+// The tile as it now is counts as the one in its file (the host hears of it at the next
+// TellIfUnsaved).
 void KeepTile(Editor& ed);
 // Tells the host when the tile starts or stops differing from the one kept; called after
 // anything that may have changed it.

@@ -40,7 +40,6 @@ void KeepTile(Editor& ed) {
           m, static_cast<int16_t>(kPreviewLeft + x), static_cast<int16_t>(kPreviewTop + y)));
     }
   }
-  TellIfUnsaved(ed);
 }
 
 void TellIfUnsaved(Editor& ed) {

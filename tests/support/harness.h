@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,9 +68,12 @@ class WatchedHost : public platform::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
   std::function<void(bool mouse_read)> before_poll;
+  // Each time the program told whether its tile differs from its file, in order.
+  std::vector<bool> told_unsaved;
 
   void MouseCall(platform::MouseRegisters& regs) override;
   std::string PollKey() override;
+  void TellUnsavedWork(bool unsaved) override { told_unsaved.push_back(unsaved); }
 };
 
 // A program over a headless host that runs `script`. Lower-layer tests use the parts directly.

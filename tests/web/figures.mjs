@@ -45,24 +45,23 @@ try {
 
   const mb = (n) => (n / 1048576).toFixed(1) + ' MB';
   const kb = (n) => (n / 1024).toFixed(0) + ' KB';
-  const size = (name) => {
-    const bytes = readFileSync(join(SITE, name));
-    return `${kb(bytes.length)} (${kb(gzipSync(bytes, { level: 9 }).length)} gzip)`;
+  // Files sent one by one: their plain and compressed sizes added up.
+  const size = (...names) => {
+    let plain = 0;
+    let gzip = 0;
+    for (const name of names) {
+      const bytes = readFileSync(join(SITE, name));
+      plain += bytes.length;
+      gzip += gzipSync(bytes, { level: 9 }).length;
+    }
+    return `${kb(plain)} (${kb(gzip)} gzip)`;
   };
+  const pageScripts = readdirSync(SITE).filter((f) => f.endsWith('.js') && f !== 'tesselo.js');
   const siteFiles = (dir) => readdirSync(dir).flatMap((name) => {
     const path = join(dir, name);
-    return statSync(path).isDirectory() ? siteFiles(path) : [path];
+    return statSync(path).isDirectory() ? siteFiles(path).map((f) => join(name, f)) : [name];
   });
   const all = siteFiles(SITE);
-  const total = (paths) => paths.reduce((n, f) => {
-    const bytes = readFileSync(f);
-    return [n[0] + bytes.length, n[1] + gzipSync(bytes, { level: 9 }).length];
-  }, [0, 0]);
-  const main = ['tesselo.wasm', 'tesselo.js', 'page.js', 'page.css', 'index.html']
-      .map((f) => join(SITE, f));
-  const data = all.filter((f) => f.startsWith(join(SITE, 'data') + '/'));
-  const rest = total(all.filter((f) => !main.includes(f) && !data.includes(f)));
-  const whole = total(all);
   const median = firstFrames[Math.floor(LOADS / 2)];
   console.log('| figure | value |');
   console.log('|---|---|');
@@ -70,12 +69,10 @@ try {
               `median of ${LOADS} loads (${firstFrames[0].toFixed(0)} ms best) |`);
   console.log(`| tesselo.wasm | ${size('tesselo.wasm')} |`);
   console.log(`| tesselo.js | ${size('tesselo.js')} |`);
-  console.log(`| page.js, page.css, index.html | ` +
-              `${size('page.js')}, ${size('page.css')}, ${size('index.html')} |`);
-  console.log(`| the page's other files: folder, zip, help, service worker, manifest, icons | ` +
-              `${kb(rest[0])} (${kb(rest[1])} gzip) |`);
-  console.log(`| the whole site, ${all.length} files with the shipped data | ` +
-              `${kb(whole[0])} (${kb(whole[1])} gzip) |`);
+  console.log(`| the page's scripts (${pageScripts.join(', ')}), page.css, index.html | ` +
+              `${size(...pageScripts)}, ${size('page.css')}, ${size('index.html')} |`);
+  console.log(`| the whole site, ${all.length} files with the shipped data, icons and help | ` +
+              `${size(...all)} |`);
   console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
               `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
   console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ` +

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  addFiles, catchDownloads, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
+  addFiles, buttonIn, catchDownloads, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -65,8 +65,7 @@ for (const row of ANSWERS) {
     assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length }]);
     const question = await page.$eval('#add-note', (m) => m.textContent);
     assert.match(question, /house\.tsl \(12 bytes\) is already here/);
-    const [button] = await page.$$(`xpath/.//div[@id="add-note"]//button[text()="${row.answer}"]`);
-    await button.click();
+    await (await buttonIn(page, '#add-note', row.answer)).click();
     await page.waitForFunction(() => window.tesselo.questions === 0);
     await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
     const size = row.answer === 'Replace' ? bigger.length : TILE.length;

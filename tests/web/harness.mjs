@@ -305,8 +305,46 @@ export async function playScript(page, script) {
   return screens;
 }
 
+// Makes `page` play the script's presses with one finger, through real touch events: a "down"
+// puts the finger on where the pointer last moved to, moves while it is down drag it, "up"
+// lifts it. A right press first sets the page's switch that makes a finger the right button.
+export async function useFinger(page) {
+  page.finger = { session: await page.createCDPSession(), at: { x: 0, y: 0 }, down: false };
+  await page.finger.session.send('Emulation.setTouchEmulationEnabled', { enabled: true });
+}
+
+export async function touch(page, type, point) {
+  await page.finger.session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y }],
+  });
+}
+
+async function fingerStep(page, verb, rest) {
+  const finger = page.finger;
+  if (verb === 'move') {
+    const [x, y] = rest.split(/\s+/).map(Number);
+    finger.at = await pagePoint(page, x, y);
+    if (!finger.down) return;
+    await touch(page, 'touchMove', finger.at);
+    await waitIdle(page);
+  } else if (verb === 'down') {
+    const right = await page.$eval('#finger', (b) => b.getAttribute('aria-pressed') === 'true');
+    if (right !== (rest === 'right')) await page.click('#finger');
+    const reads = await mouseReads(page);
+    finger.down = true;
+    await touch(page, 'touchStart', finger.at);
+    await page.waitForFunction((n) => Module._tesselo_web_mouse_reads() > n ||
+                                      window.tesselo.ended, { timeout: DEADLINE_MS }, reads);
+  } else {
+    finger.down = false;
+    await touch(page, 'touchEnd', finger.at);
+    await waitIdle(page);
+  }
+}
+
 async function playStep(page, verb, rest, screens) {
   const buttons = { left: 'left', right: 'right' };
+  if (page.finger && ['move', 'down', 'up'].includes(verb)) return fingerStep(page, verb, rest);
   {
     if (verb === 'move') {
       const [x, y] = rest.split(/\s+/).map(Number);
@@ -411,4 +449,38 @@ export async function listedFiles(page) {
   return page.$$eval('#files tbody tr[data-name]:not(.gone)', (rows) => rows.map((r) => ({
     name: r.dataset.name, size: parseInt(r.cells[1].textContent, 10),
   })));
+}
+
+// Every file the page's storage holds, by name, each as its bytes.
+export async function storedFiles(page) {
+  const records = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tesselo', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const all = open.result.transaction('files').objectStore('files').getAll();
+      all.onsuccess = () => resolve(all.result.map((r) => [r.name, [...r.bytes]]));
+      all.onerror = () => reject(all.error);
+    };
+  }));
+  return Object.fromEntries(records.map(([name, bytes]) => [name, Buffer.from(bytes)]));
+}
+
+// File > Save As... with `name` typed, taken in and stored.
+export async function saveAs(page, name) {
+  await click(page, 20, 5);   // File
+  await click(page, 20, 43);  // Save As...
+  await typeText(page, name);
+  await press(page, 'Enter');
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+}
+
+// The page's button of that text inside the element `within` (a CSS selector).
+export async function buttonIn(page, within, text) {
+  const [button] = await page.$$(`${within} button`).then(async (all) => {
+    const found = [];
+    for (const b of all) if ((await b.evaluate((e) => e.textContent)) === text) found.push(b);
+    return found;
+  });
+  if (!button) throw new Error(`no button "${text}" in ${within}`);
+  return button;
 }

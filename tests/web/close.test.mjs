@@ -1,0 +1,70 @@
+// Closing or reloading the tab asks first while the editor holds a tile that differs from the
+// file it last loaded or saved, and only then.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  DEADLINE_MS, click, openTesselo, press, saveAs, session, typeText,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
+const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
+
+async function paint(page, colour) {
+  await click(page, swatch(colour).x, swatch(colour).y);
+  await click(page, cell(3, 2).x, cell(3, 2).y);
+}
+
+async function undo(page) {
+  await click(page, 100, 5);   // Edit
+  await click(page, 100, 16);  // Undo
+}
+
+// What the user did before closing, and whether the close asks.
+const CLOSES = [
+  { name: 'the tile as loaded', steps: async () => {}, asks: false },
+  { name: 'a cell painted', steps: async (p) => paint(p, 40), asks: true },
+  { name: 'a cell painted, then saved', steps: async (p) => {
+    await paint(p, 40);
+    await saveAs(p, 'house');
+  }, asks: false },
+  { name: 'a cell painted, then Edit > Undo', steps: async (p) => {
+    await paint(p, 40);
+    await undo(p);
+  }, asks: false },
+  { name: 'a cell painted, then File > New', steps: async (p) => {
+    await paint(p, 40);
+    await click(p, 20, 5);   // File
+    await click(p, 20, 16);  // New
+    await typeText(p, 'blank');
+    await press(p, 'Enter');
+  }, asks: false },
+];
+
+for (const row of CLOSES) {
+  test(`closing the tab ${row.asks ? 'asks' : 'does not ask'}: ${row.name}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
+    await row.steps(page);
+    await page.waitForFunction(() => window.tesselo.waitingForInput);
+    const asked = new Promise((resolve) => {
+      page.once('dialog', async (dialog) => {
+        resolve(dialog.type());
+        await dialog.accept();
+      });
+      page.once('close', () => resolve('closed'));
+    });
+    await page.close({ runBeforeUnload: true });
+    let timer;
+    const got = await Promise.race([asked, new Promise((r) => {
+      timer = setTimeout(() => r('neither'), DEADLINE_MS);
+    })]);
+    clearTimeout(timer);
+    assert.equal(got, row.asks ? 'beforeunload' : 'closed');
+    await page.browserContext().close();
+  });
+}

@@ -1,0 +1,107 @@
+// Two tabs of one browser on the same files: a change one stores reaches the other's list and
+// its program at once, and a save never silently replaces a version the other tab stored after
+// this one read the file.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  DEADLINE_MS, buttonIn, click, listedFiles, openTesselo, pageFiles, saveAs, session, storedFiles,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
+const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
+
+// Paints cell (i, 1) of the editor's tile in colour `colour`.
+async function paint(page, i, colour) {
+  await page.bringToFront();
+  await click(page, swatch(colour).x, swatch(colour).y);
+  await click(page, cell(i, 1).x, cell(i, 1).y);
+}
+
+// Two tabs of one browser, both in the editor with same.tsl, which A saved first.
+async function twoTabs() {
+  const a = await openTesselo(s.browser, s.server.url, { args: '/t same' });
+  await saveAs(a, 'same');
+  const b = await openTesselo(s.browser, s.server.url, { args: '/t same',
+                                                          storage: a.browserContext() });
+  return { a, b };
+}
+
+const sizeIn = async (page, name) =>
+  (await listedFiles(page)).find((f) => f.name === name)?.size ?? null;
+
+test('a save in one tab reaches the other tab\'s list and its program', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const { a, b } = await twoTabs();
+  await b.bringToFront();
+  await saveAs(b, 'other');
+  await paint(b, 1, 40);
+  await saveAs(b, 'same');
+  const stored = await storedFiles(b);
+  await a.bringToFront();
+  await a.waitForFunction(() => document.querySelector('#files tr[data-name="other.tsl"]'),
+                          { timeout: DEADLINE_MS });
+  await a.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  const files = await pageFiles(a);
+  assert.deepEqual(Object.keys(files).sort(), ['other.tsl', 'same.tsl']);
+  assert.deepEqual(Buffer.from(files['same.tsl'], 'base64'), stored['same.tsl'],
+                   'File > Load in A would read B\'s same.tsl');
+  await a.browserContext().close();
+});
+
+test('a file deleted in one tab leaves the other tab\'s list', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const { a, b } = await twoTabs();
+  await b.click('#files tr[data-name="same.tsl"] button.delete');
+  await a.bringToFront();
+  await a.waitForFunction(() => !document.querySelector('#files tr[data-name="same.tsl"]'),
+                          { timeout: DEADLINE_MS });
+  assert.deepEqual(Object.keys(await pageFiles(a)), []);
+  await a.browserContext().close();
+});
+
+// A read same.tsl at its start; B then stored a newer same.tsl; A saves over it.
+const ANSWERS = [
+  { answer: 'Keep the other', stored: 'b', held: 'b' },
+  { answer: 'Store this one', stored: 'a', held: 'a' },
+];
+
+for (const row of ANSWERS) {
+  test(`a save over a newer version of another tab asks first: ${row.answer}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const { a, b } = await twoTabs();
+    await paint(b, 1, 40);
+    await saveAs(b, 'same');
+    const fromB = (await storedFiles(b))['same.tsl'];
+    await a.waitForFunction(() => window.tesselo.pendingWrites === 0);
+    await paint(a, 2, 41);
+    await saveAs(a, 'same');
+    const fromA = Buffer.from((await pageFiles(a))['same.tsl'], 'base64');
+    assert.notDeepEqual(fromA, fromB);
+    assert.deepEqual((await storedFiles(a))['same.tsl'], fromB, 'B\'s newer version stays');
+    const note = await a.$eval('#files', (e) => e.textContent);
+    assert.match(note, /same\.tsl was changed in another tab after this tab read it/);
+    assert.equal(await a.evaluate(() => window.tesselo.conflicts), 1);
+
+    await a.bringToFront();
+    await (await buttonIn(a, '#files', row.answer)).click();
+    await a.waitForFunction(() => window.tesselo.conflicts === 0 &&
+                                  window.tesselo.pendingWrites === 0);
+    const want = { a: fromA, b: fromB };
+    assert.deepEqual((await storedFiles(a))['same.tsl'], want[row.stored]);
+    assert.deepEqual(Buffer.from((await pageFiles(a))['same.tsl'], 'base64'), want[row.held]);
+    assert.equal(await sizeIn(a, 'same.tsl'), want[row.held].length);
+    // B hears of the outcome too.
+    await b.bringToFront();
+    await b.waitForFunction(
+        (bytes) => {
+          const got = FS.readFile('/files/same.tsl');
+          return got.length === bytes.length && got.every((v, i) => v === bytes[i]);
+        }, { timeout: DEADLINE_MS }, [...want[row.stored]]);
+    await a.browserContext().close();
+  });
+}
