@@ -3,7 +3,7 @@
 // tab. Nothing is replaced or deleted without the user knowing: a name already taken asks, a
 // delete can be undone for a while, and a save over a version another tab stored after this
 // tab read the file is held back until the user says which one to keep.
-import {say} from './message.js';
+import {dismiss, say} from './message.js';
 
 const HOME = '/files';  // the program's current directory
 const MAX_ADDED_BYTES = 1 << 20;
@@ -19,10 +19,10 @@ export function createFiles({state, storage, $, openTile = null}) {
   const undecided = new Set();  // names whose save waits for the user's word
   let writes = Promise.resolve();  // the store's changes, one after the other
 
-  const program = () => state.running && window.FS;
+  let installed = false;  // the program's directory exists and mirrors `held`
 
   function inProgram(work) {
-    if (!program()) return;
+    if (!installed) return;
     try {
       work(FS);
     } catch (e) {
@@ -130,15 +130,22 @@ export function createFiles({state, storage, $, openTile = null}) {
     }, UNDO_MS);
     deleted.set(name, {file, timer});
     queue(() => storage.remove(name));
+    const hadFocus = document.activeElement?.closest?.('#files') !== null;
     show();
+    // The keyboard stays where it was: on the row, now its undo.
+    if (hadFocus) rowOf(name)?.querySelector('button.undo')?.focus();
   }
+
+  const rowOf = (name) => [...$('files').tBodies[0].rows].find((r) => r.dataset.name === name);
 
   function undoRemove(name) {
     const gone = deleted.get(name);
     if (!gone) return;
     clearTimeout(gone.timer);
     deleted.delete(name);
+    const hadFocus = document.activeElement?.closest?.('#files') !== null;
     put(name, gone.file.bytes, () => null, 'brought back');
+    if (hadFocus) rowOf(name)?.querySelector('button.delete')?.focus();
   }
 
   // Stores `bytes` as `name` unless the stored version is no longer `basedOn()`; this tab holds
@@ -165,6 +172,9 @@ export function createFiles({state, storage, $, openTile = null}) {
   }
 
   function askWhichToKeep(name, mine, theirs, what) {
+    // A later save of the same file asks again, in place of the question before.
+    const place = noteFor(name);
+    for (const old of [...place.children]) dismiss(old);
     undecided.add(name);
     state.conflicts = undecided.size;
     const answered = () => {
@@ -176,7 +186,7 @@ export function createFiles({state, storage, $, openTile = null}) {
         'here is not stored yet.'
       : `${name} was deleted in another tab after this tab read it, so the ${name} ${what} ` +
         'here is not stored yet.';
-    say(noteFor(name), text, {actions: [
+    say(place, text, {actions: [
       {label: 'Store this one', name: `Store the ${name} of this tab`, act: () => {
         answered();
         put(name, mine, () => theirs.version, what);
@@ -269,7 +279,7 @@ export function createFiles({state, storage, $, openTile = null}) {
   async function add(files) {
     const place = $('add-note');
     for (const file of files) {
-      if (!program()) {
+      if (!state.running) {
         say(place, file.name + ': Tesselo is not running');
         continue;
       }
@@ -310,6 +320,7 @@ export function createFiles({state, storage, $, openTile = null}) {
       fs.mkdir(HOME);
       for (const [name, file] of held) fs.writeFile(HOME + '/' + name, file.bytes);
       fs.chdir(HOME);
+      installed = true;
     },
     names: () => [...held.keys()],
     entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes}))

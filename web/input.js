@@ -17,10 +17,15 @@ export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
   // The browser's menu would cover the screen on every right click.
   $('stage').addEventListener('contextmenu', (event) => event.preventDefault());
 
-  // The next action starts: what the page said about the last one goes.
-  for (const type of ['pointerdown', 'keydown']) {
-    document.addEventListener(type, (event) => clearMessages(event.target), true);
-  }
+  // The next action starts: what the page said about the last one goes. On the page's controls
+  // that is the click, not the press, so the control under the pointer stays there when the
+  // messages above it go; moving the focus with Tab is no action.
+  const MOVES = ['Tab', 'Shift', 'Control', 'Alt', 'Meta'];
+  document.addEventListener('click', (event) => clearMessages(event.target), true);
+  document.addEventListener('keydown', (event) => {
+    if (!MOVES.includes(event.key)) clearMessages(event.target);
+  }, true);
+  screen.addEventListener('pointerdown', () => clearMessages(), true);
 
   // The program's two page keys work wherever the focus is: no control has a use for them.
   document.addEventListener('keydown', (event) => {

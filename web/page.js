@@ -75,8 +75,6 @@ function failed(why) {
   console.warn('Tesselo could not start: ' + why);
   $('loading').hidden = true;
   $('failed').hidden = false;
-  $('add').disabled = true;
-  $('shot').disabled = true;
 }
 
 function ended(status) {
@@ -97,12 +95,16 @@ function ended(status) {
   fatal.textContent = state.errors.join('\n');
   fatal.hidden = state.errors.length === 0;
   $('ended').hidden = false;
-  $('add').disabled = true;
-  $('shot').disabled = true;
+  enableRunControls(false);
 }
 
-// Screenshots are numbered on from the highest this browser has downloaded or stores, so the
-// browser never has to make "(1)" copies.
+// The controls that act on the running program work only while it runs.
+function enableRunControls(on) {
+  for (const id of ['add', 'shot', 'typing', 'escape']) $(id).disabled = !on;
+}
+
+// Screenshots are numbered on from the highest this browser has downloaded (counted in its
+// local storage, shared by its tabs), so the browser never has to make "(1)" copies.
 const SHOT_KEY = 'tesselo-last-screenshot';
 let lastShot = 0;
 function screenshotName() {
@@ -110,10 +112,6 @@ function screenshotName() {
     lastShot = Math.max(lastShot, Number(localStorage.getItem(SHOT_KEY)) || 0);
   } catch (e) {
     // A browser that keeps nothing counts for this tab alone.
-  }
-  for (const name of files.names()) {
-    const m = /^tesselo-(\d+)\.png$/i.exec(name);
-    if (m) lastShot = Math.max(lastShot, Number(m[1]));
   }
   lastShot++;
   try {
@@ -138,7 +136,7 @@ async function restart(change = null, address = location.href) {
     say($('folder-note'), 'The change of place could not be kept: ' + e.message);
     return;
   }
-  await files.settled();
+  await files?.settled();
   state.unsaved = false;  // the user has agreed to lose it
   location.href = address;
 }
@@ -151,6 +149,7 @@ function openTile(name) {
 }
 
 function downloadAll() {
+  if (!files) return;
   files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes}) => ({
     name, bytes, time: new Date(),
   }))));
@@ -174,8 +173,7 @@ function runMain() {
   });
   Module.HEAP32[(argv >> 2) + args.length] = 0;
   state.running = true;
-  $('add').disabled = false;
-  $('shot').disabled = false;
+  enableRunControls(true);
   input.programStarted();
   Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [args.length, argv],
                                {async: true}))
@@ -185,14 +183,20 @@ function runMain() {
       });
 }
 
-const storage = (await openFolderStorage()) ?? await openStorage();
-state.storageKept = storage.kept;
-showStorage(storage, false);
-if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
-const files = createFiles({state, storage, $, openTile});
-setUpFolder({storage, $, restart, say: (text) => say($('folder-note'), text)});
+// The program downloads while the storage opens: the files are needed only when it starts.
+let storage = null;
+let files = null;
+async function openFiles() {
+  storage = (await openFolderStorage()) ?? await openStorage();
+  state.storageKept = storage.kept;
+  showStorage(storage, false);
+  if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
+  files = createFiles({state, storage, $, openTile});
+  setUpFolder({storage, $, restart, say: (text) => say($('folder-note'), text)});
+  await files.load();
+}
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
-const ready = Promise.all([files.load(), loadDataFiles()]);
+const ready = Promise.all([openFiles(), loadDataFiles()]);
 
 window.Module = {
   noInitialRun: true,
@@ -219,9 +223,9 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: files.programSaved,
-    readFile: files.programRead,
-    download: files.download,
+    storeFile: (name) => files.programSaved(name),
+    readFile: (name) => files.programRead(name),
+    download: (name, blob) => files.download(name, blob),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
@@ -254,9 +258,12 @@ window.addEventListener('unhandledrejection', (event) => {
   if (!state.running && !state.ended) failed(String(event.reason));
 });
 
-// Closing or reloading the tab would lose the tile, or a save the user has not yet kept.
+// Closing or reloading the tab would lose the tile, a save the user has not yet kept, or, where
+// the browser keeps nothing, every file.
 window.addEventListener('beforeunload', (event) => {
-  if (!state.unsaved && state.conflicts === 0 && state.pendingWrites === 0) return;
+  const lost = state.unsaved || state.conflicts > 0 || state.pendingWrites > 0 ||
+      (storage?.kept === false && files.names().length > 0);
+  if (!lost) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -267,6 +274,7 @@ $('shot').addEventListener('click', () => {
 });
 $('add').addEventListener('click', () => $('picker').click());
 $('picker').addEventListener('change', () => {
+  if (!files) return;
   files.add([...$('picker').files]).finally(() => { $('picker').value = ''; });
 });
 $('again').addEventListener('click', () => location.reload());
@@ -281,7 +289,7 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   clearMessages();
-  files.add([...event.dataTransfer.files]);
+  if (files) files.add([...event.dataTransfer.files]);
 });
 
 const script = document.createElement('script');

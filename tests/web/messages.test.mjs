@@ -56,15 +56,19 @@ test('a refusal stands beside Add files, in view with 200 files, and goes at the
            .getBoundingClientRect().top - document.getElementById('add').getBoundingClientRect()
            .bottom);
        assert.ok(gap >= 0 && gap < 40, `right below the button (${gap} px)`);
+       await page.keyboard.press('Tab');  // a move of the focus is no action
+       assert.equal(await page.$$eval('.message', (all) => all.length), 1);
        await click(page, 300, 100);  // the next action, on the screen
        assert.equal(await page.$$eval('.message', (all) => all.length), 0);
        await page.browserContext().close();
      });
 
-test('a delete can be undone from its row, and stays deleted otherwise', async (t) => {
+test('a delete can be undone from its row', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  await addFiles(page, { 'house.tsl': TILE, 'tree.tsl': TILE });
+  // The refusal above the list goes at the click on delete, which still lands on its button.
+  await addFiles(page, { 'house.tsl': TILE, 'tree.tsl': TILE, 'notes.txt': Buffer.from('x') });
+  assert.match(await page.$eval('#add-note', (e) => e.textContent), /^notes\.txt: not a name/);
   await page.click('#files tr[data-name="house.tsl"] button.delete');
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
   assert.deepEqual(Object.keys(await storedFiles(page)), ['tree.tsl']);
@@ -76,6 +80,21 @@ test('a delete can be undone from its row, and stays deleted otherwise', async (
   assert.deepEqual(Object.keys(await storedFiles(page)).sort(), ['house.tsl', 'tree.tsl']);
   assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length },
                                              { name: 'tree.tsl', size: TILE.length }]);
+  await page.browserContext().close();
+});
+
+test('delete and its undo by keyboard keep the focus on the file\'s row', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await addFiles(page, { 'house.tsl': TILE });
+  await page.focus('#files tr[data-name="house.tsl"] button.delete');
+  await page.keyboard.press('Enter');
+  const label = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  assert.equal(await label(), 'Undo deleting house.tsl');
+  await page.keyboard.press(' ');
+  assert.equal(await label(), 'Delete house.tsl');
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual(Object.keys(await storedFiles(page)), ['house.tsl']);
   await page.browserContext().close();
 });
 
@@ -95,16 +114,16 @@ test('no browser menu on the screen area, beside the screen included', async (t)
   await page.browserContext().close();
 });
 
-test('Screenshot and Add files are enabled only while the program runs', async (t) => {
+test('the controls that act on the program are enabled only while it runs', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  const enabled = () => page.evaluate(() => ['shot', 'add'].map(
+  const enabled = () => page.evaluate(() => ['shot', 'add', 'typing', 'escape'].map(
       (id) => !document.getElementById(id).disabled));
-  assert.deepEqual(await enabled(), [true, true]);
+  assert.deepEqual(await enabled(), [true, true, true, true]);
   await click(page, 20, 5);   // File
   await click(page, 20, 90);  // Exit
   await page.waitForFunction(() => window.tesselo.ended, { timeout: DEADLINE_MS });
-  assert.deepEqual(await enabled(), [false, false]);
+  assert.deepEqual(await enabled(), [false, false, false, false]);
   await page.browserContext().close();
 });
 
@@ -162,6 +181,14 @@ const SHIPPED = [
   { name: 'a 1 x 1 tile as a button', file: 'tilemove.tsl', bytes: TILE, taken: false,
     why: /not a 20 x 20 picture/ },
   { name: 'a 1 x 1 tile of another name', file: 'mine.tsl', bytes: TILE, taken: true },
+  { name: 'the shipped font', file: 'fontdata.dat', bytes: shipped('fontdata.dat'), taken: true },
+  { name: 'a font cut short', file: 'fontdata.dat',
+    bytes: shipped('fontdata.dat').subarray(0, 2000), taken: false, why: /not the program's font/ },
+  { name: 'a number too large in the font', file: 'FONTDATA.DAT',
+    bytes: Buffer.concat([Buffer.from('99999,'), shipped('fontdata.dat')]), taken: false,
+    why: /not the program's font/ },
+  { name: 'another .dat file', file: 'notes.dat', bytes: shipped('fontdata.dat'), taken: false,
+    why: /not a name Tesselo takes/ },
 ];
 
 for (const row of SHIPPED) {

@@ -45,9 +45,16 @@ for (const row of BROKEN) {
     assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['house.tsl', 'tree.tsl']);
     assert.match(await storageLine(page), /gone when you close or reload/);
     assert.doesNotMatch(await page.$eval('#panel', (e) => e.textContent), /^Kept in this browser/m);
+    // Reloading would lose them all: the page asks first.
+    const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
+      resolve(dialog.type());
+      await dialog.accept();
+    }));
     await page.reload();
+    assert.equal(await asked, 'beforeunload');
     await waitIdle(page);
     assert.match(await storageLine(page), /keeps no files/, 'said again after a reload');
+    assert.deepEqual(await listedFiles(page), [], 'gone, as the page said');
     await context.close();
   });
 }

@@ -92,13 +92,16 @@ test('the Esc button beside the field cancels the prompt', async (t) => {
   await page.browserContext().close();
 });
 
+// Where the screen goes on each: upright, at the top as wide as the page, the controls below;
+// on its side, beside the panel, as tall as the page.
 const PHONES = [
-  { name: 'a phone upright', width: 390, height: 844 },
-  { name: 'a small phone', width: 320, height: 640 },
+  { name: 'a phone upright', width: 390, height: 844, upright: true },
+  { name: 'a small phone', width: 320, height: 640, upright: true },
+  { name: 'a phone on its side', width: 844, height: 390, upright: false },
 ];
 
 for (const phone of PHONES) {
-  test(`on ${phone.name} the screen is on top, as wide as the page, controls 44 px`,
+  test(`on ${phone.name} the screen is as large as the page allows, controls 44 px`,
        async (t) => {
          if (s.skip) return t.skip(s.skip);
          const context = await s.browser.createBrowserContext();
@@ -111,18 +114,21 @@ for (const phone of PHONES) {
            const r = c.getBoundingClientRect();
            return { top: r.top, left: r.left, width: r.width, height: r.height };
          });
-         assert.equal(screen.top, 0);
-         assert.equal(screen.left, 0);
-         assert.equal(screen.width, phone.width);
          assert.ok(Math.abs(screen.height * 4 - screen.width * 3) < 4, JSON.stringify(screen));
-         const small = await page.$$eval('#panel button, #panel input:not([hidden]), #panel a',
+         const panel = await page.$eval('#panel', (p) => p.getBoundingClientRect().toJSON());
+         if (phone.upright) {
+           assert.deepEqual([screen.top, screen.left, screen.width], [0, 0, phone.width]);
+           assert.ok(panel.top >= screen.height - 1, `the controls below (${panel.top})`);
+         } else {
+           assert.ok(Math.abs(screen.height - phone.height) < 1, JSON.stringify(screen));
+           assert.ok(panel.left >= screen.left + screen.width - 1, 'the controls beside');
+         }
+         const small = await page.$$eval('#panel button, #panel input, #panel a',
            (all) => all.filter((e) => e.offsetParent !== null).map((e) => {
              const r = e.getBoundingClientRect();
              return { id: e.id || e.textContent, width: r.width, height: r.height };
            }).filter((r) => r.width < 44 || r.height < 44));
          assert.deepEqual(small, []);
-         const below = await page.$eval('#panel', (p) => p.getBoundingClientRect().top);
-         assert.ok(below >= screen.height - 1, `the controls below the screen (${below})`);
          await context.close();
        });
 }

@@ -1,14 +1,20 @@
 // The page's way to bring the user's own files into the program's directory (browser build
-// only): a file is taken under a name the program itself gives files, so that it can open it.
+// only): a file is taken under a name the program itself gives files, so that it can open it,
+// or under the name of a shipped file it stands in for, once checked as the program reads it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "device/fatal_error.h"
 #include "device/file_name.h"
 #include "device/image_format.h"
+#include "device/machine.h"
+#include "device/seqfile.h"
 #include "platform/text_forms.h"
 #include "platform/web/web_host.h"
 
@@ -72,6 +78,48 @@ const char* ShippedFileRefusal(std::string_view name, std::span<const uint8_t> b
   return nullptr;
 }
 
+// The font, read as the program reads it: numbers, one after the other, through the same
+// reader, on a machine of its own.
+constexpr std::string_view kFontFile = "fontdata.dat";
+constexpr int kFontNumbers = 6048;  // the 6 x 8 glyphs of character codes 1 to 126
+
+class BytesHandle : public platform::FileHandle {
+ public:
+  explicit BytesHandle(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  platform::FileError Read(std::span<uint8_t> into, size_t& got) override {
+    got = std::min(into.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.begin() + static_cast<long>(at_), got, into.begin());
+    at_ += got;
+    return platform::FileError::kOk;
+  }
+  platform::FileError Size(uint64_t& size) override {
+    size = bytes_.size();
+    return platform::FileError::kOk;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
+bool IsFont(platform::Host& host, std::span<const uint8_t> bytes) {
+  Machine scratch(host, "");
+  NumberedFile& file = scratch.files[1];
+  file.mode = NumberedFile::Mode::kInput;
+  file.name = std::string(kFontFile);
+  file.input = std::make_unique<BytesHandle>(bytes);
+  try {
+    for (int i = 0; i < kFontNumbers; ++i) ReadNumberItem(scratch, 1);
+  } catch (const FatalError&) {
+    return false;
+  }
+  return true;
+}
+
+bool IsFontName(std::string_view name) {
+  return platform::EqualIgnoringCase(name, kFontFile);
+}
+
 std::string g_refusal;
 
 }  // namespace
@@ -89,7 +137,13 @@ extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size
   using tesselo::platform::FileError;
   auto* host = tesselo::platform::WebHost::running();
   if (host == nullptr) return 2;
-  if (!tesselo::device::IsNameTheProgramGives(name)) return 1;
+  if (!tesselo::device::IsNameTheProgramGives(name) && !tesselo::device::IsFontName(name)) {
+    return 1;
+  }
+  if (tesselo::device::IsFontName(name) && !tesselo::device::IsFont(*host, {bytes, size})) {
+    tesselo::device::g_refusal = "not the program's font (a text of 6048 numbers)";
+    return 3;
+  }
   if (const char* refusal = tesselo::device::ShippedFileRefusal(name, {bytes, size})) {
     tesselo::device::g_refusal = refusal;
     return 3;
