@@ -77,6 +77,9 @@ export function createFiles({state, storage, $, openTile = null}) {
 
   function show() {
     const body = $('files').tBodies[0];
+    // A redraw (a write done, another tab's change) keeps the keyboard on the control it was on.
+    const focused = body.contains(document.activeElement)
+        ? document.activeElement.getAttribute('aria-label') : null;
     body.replaceChildren();
     const names = [...new Set([...held.keys(), ...deleted.keys()])].sort((a, b) =>
       a.localeCompare(b));
@@ -115,6 +118,10 @@ export function createFiles({state, storage, $, openTile = null}) {
         cell.colSpan = 4;
         cell.appendChild(place);
       }
+    }
+    if (focused) {
+      [...body.querySelectorAll('[aria-label]')]
+          .find((e) => e.getAttribute('aria-label') === focused)?.focus();
     }
   }
 
