@@ -133,9 +133,11 @@ web-deps:
 
 $(WEB_BUILD)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DTESSELO_WEB_OUT=$(abspath $(WEB_SITE))
+	  -DTESSELO_WEB_OUT=$(abspath $(WEB_SITE)) -DTESSELO_TSL=$(abspath $(BUILD))/tsl
 
-web: web-deps $(WEB_BUILD)/CMakeCache.txt
+# The page's icons are drawn by the native tsl.
+web: web-deps deps $(BUILD)/CMakeCache.txt $(WEB_BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tsl
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web
