@@ -1,21 +1,25 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace tesselo::testing {
 
 ScratchDir::ScratchDir() {
   old_cwd_ = std::filesystem::current_path();
-  std::string templ = (std::filesystem::temp_directory_path() / "tesselo-test-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
+  // create_directory makes only a new directory, so no other test shares it.
+  std::random_device random;
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a scratch directory");
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tesselo-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) path_ = dir;
+  }
   std::filesystem::current_path(path_);
 }
 
