@@ -38,7 +38,7 @@ ScratchDir::~ScratchDir() {
 }
 
 void ScratchDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path_ / Utf8Path(name), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
@@ -49,20 +49,25 @@ void ScratchDir::Write(const std::string& name, std::string_view text) const {
 }
 
 std::vector<uint8_t> ScratchDir::Read(const std::string& name) const {
-  return ReadFileBytes(path_ / name);
+  return ReadFileBytes(path_ / Utf8Path(name));
 }
 
 bool ScratchDir::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ / name);
+  return std::filesystem::exists(path_ / Utf8Path(name));
 }
 
 std::vector<std::string> ScratchDir::List() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 std::filesystem::path BuildDir() {

@@ -59,6 +59,9 @@ inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_
   return bytes;
 }
 
+// The path of a UTF-8 name: a narrow string would be taken in the ANSI code page on Windows.
+std::filesystem::path Utf8Path(const std::string& name);
+
 // Sets the environment variable `name` to `value`, or removes it when there is none.
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
 
