@@ -159,7 +159,7 @@ clean:
 # and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= .cache/windows
-WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine libz-mingw-w64-dev nsis zip \
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine libz-mingw-w64-dev nsis zip unzip \
                     cmake make
 WINDOWS_CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchains/mingw-w64.cmake) \
   -DTESSELO_WINDOWS_PREFIX=$(abspath $(WINDOWS_CACHE))/prefix -DTESSELO_BENCH=OFF \

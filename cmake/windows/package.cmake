@@ -77,8 +77,16 @@ add_custom_command(OUTPUT ${zip_file}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}
   # A fixed time stamp: the same sources give the same zip.
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
-          ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip --mtime=2026-01-01T00:00:00Z
+          ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip "--mtime=2026-01-01 00:00:00 UTC"
           ${zip_name}
   DEPENDS tesselo tsl ${zip_data} ${windows_dir}/README.txt ${licences} ${gcc_licence}
   COMMENT "Packing ${zip_file}")
 add_custom_target(windows-zip DEPENDS ${zip_file})
+
+if(TESSELO_TESTS)
+  # Run by make windows-test, which makes the zip first.
+  add_test(NAME windows.zip
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/zip_test.sh ${zip_file}
+                   ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(windows.zip PROPERTIES LABELS windows REQUIRED_FILES ${zip_file})
+endif()
