@@ -1,5 +1,7 @@
 #include "platform/windows/file_names.h"
 
+#include <algorithm>
+
 #include "platform/text_forms.h"
 
 namespace tesselo::platform::file_names {
@@ -28,8 +30,20 @@ SplitName Split(const std::string& name) {
   return {name.substr(0, cut + 1), name.substr(cut + 1)};
 }
 
+// Windows keeps names of up to 255 UTF-16 units.
+constexpr size_t kNameMax = 255;
+
 bool IsBadName(const std::string& name) {
-  return name.empty() || name.find('\0') != std::string::npos || !IsUtf8(name);
+  if (name.empty() || name.find('\0') != std::string::npos || !IsUtf8(name)) return true;
+  // Too long a name is no name at all, not a missing file.
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    const std::optional<std::wstring> part = win32::Widen(name.substr(start, end - start));
+    if (!part || part->size() > kNameMax) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 bool IsRooted(const std::string& name) {
@@ -79,9 +93,6 @@ std::string FindOnDisk(const std::string& prefix, const std::string& name) {
   return found ? prefix + parts.dir + *found : exact;
 }
 
-// Windows keeps names of up to 255 UTF-16 units.
-constexpr size_t kNameMax = 255;
-
 FileError CheckWritableTarget(const std::string& name, const std::string& target) {
   const SplitName parts = Split(name);
   const DWORD dir = Attributes(parts.DirPath());
@@ -92,8 +103,6 @@ FileError CheckWritableTarget(const std::string& name, const std::string& target
   }
   if ((dir & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileError::kPathNotFound;
   if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
-  const std::optional<std::wstring> base = win32::Widen(parts.base);
-  if (!base || base->size() > kNameMax) return FileError::kBadName;
 
   const DWORD old = Attributes(target);
   if (old == INVALID_FILE_ATTRIBUTES) return FileError::kOk;
