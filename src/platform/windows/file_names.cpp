@@ -16,6 +16,20 @@ bool IsDriveLetter(const std::string& name) {
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
 }
 
+// Names Windows takes for its devices in every folder, with any extension (CON, NUL.txt,
+// COM1, ...): opening one opens the device, which may already do something.
+bool IsDeviceName(const std::string& base) {
+  std::string stem = base.substr(0, base.find('.'));
+  while (!stem.empty() && (stem.back() == ' ')) stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -102,22 +116,21 @@ FileError CheckWritableTarget(const std::string& name, const std::string& target
                                          : FromWinError(error, parts.DirPath());
   }
   if ((dir & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileError::kPathNotFound;
-  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
+  // A name of the directory itself, or of a device (CON, NUL, ...) whatever the folder holds.
+  if (parts.base.empty() || IsDeviceName(parts.base)) return FileError::kNotAFile;
 
   const DWORD old = Attributes(target);
   if (old == INVALID_FILE_ATTRIBUTES) return FileError::kOk;
   // Only a plain file is replaced; a directory of that name stays.
   if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::kNotAFile;
   if ((old & FILE_ATTRIBUTE_READONLY) != 0) return FileError::kAccessDenied;
-  // A device name (CON, NUL, ...) is no file to replace, whatever the directory holds.
-  win32::Handle file;
-  if (OpenPlainFile(target, parts.dir, file) == FileError::kNotAFile) return FileError::kNotAFile;
   return FileError::kOk;
 }
 
 FileError OpenPlainFile(const std::string& path, const std::string& dir, win32::Handle& out) {
   const std::optional<std::wstring> wide = win32::Widen(path);
   if (!wide) return FileError::kBadName;
+  if (IsDeviceName(Split(path).base)) return FileError::kNotAFile;
   const DWORD attributes = ::GetFileAttributesW(wide->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return FileError::kNotAFile;
