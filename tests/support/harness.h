@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_
   for (uint8_t pixel : pixels) bytes.push_back(pixel);
   return bytes;
 }
+
+// The path of a UTF-8 name: a narrow string would be taken in the ANSI code page on Windows.
+std::filesystem::path Utf8Path(const std::string& name);
+
+// Sets the environment variable `name` to `value`, or removes it when there is none.
+void SetEnvironment(const char* name, const std::optional<std::string>& value);
 
 // The shipped data files, as built beside the program.
 std::filesystem::path BuildDir();
