@@ -147,6 +147,17 @@ Function un.RemoveFromPath
 FunctionEnd
 
 Section "Tesselo"
+  ; An earlier installation goes first, through its own uninstaller, so that files it had and
+  ; this version lacks are not left behind for no uninstaller to remove. (With _?= it runs in
+  ; place and waits, and so cannot delete itself.)
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ExecWait '"$0\uninstall.exe" /S _?=$0'
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   !include "${INSTALL_LIST}"
   SetOutPath "$INSTDIR"

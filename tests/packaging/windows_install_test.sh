@@ -131,6 +131,15 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tess
 [[ "$(reg_value "$environment" Path)" == "$path_before;C:\\Program Files\\Tesselo" ]] ||
   fail "the install folder is not added once to the system PATH: $(reg_value "$environment" Path)"
 
+# Installed again over itself: the same files, the PATH entry still there once.
+wine "$setup" /S || fail "the installer failed over an installation"
+wine_idle
+(cd "$inst" 2>/dev/null && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$work/installed.txt"
+diff -u "$work/expected.txt" "$work/installed.txt" >"$work/diff.txt" ||
+  fail "installed over itself, the files differ: $(cat "$work/diff.txt")"
+[[ "$(reg_value "$environment" Path)" == "$path_before;C:\\Program Files\\Tesselo" ]] ||
+  fail "installed over itself, the PATH is $(reg_value "$environment" Path)"
+
 # As the Start menu starts it: the launcher, which starts the program in Documents\Tesselo.
 run_session "$work" "$wine_run" "$WINEPREFIX" 'C:\Program Files\Tesselo\tesselo-start.exe' ||
   fail "the launcher failed: $(cat "$work/err.txt")"
