@@ -188,8 +188,10 @@ rm -f "$stamp"
 rm -rf "$cache/prefix" "$cache/work"
 mkdir -p "$cache/work"
 prefix="$cache/prefix"
+# Nothing of these builds runs under Wine (TESSELO_WINE=OFF): no wine prefix for each.
 cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTESSELO_WINDOWS_PREFIX="$prefix"
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib)
+  -DTESSELO_WINE=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_INSTALL_LIBDIR=lib)
 
 # SDL2: the program uses video, events and timers. Audio, game controllers, haptics, sensors
 # and HID devices are left out, which also makes the build markedly shorter.
