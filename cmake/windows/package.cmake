@@ -45,3 +45,48 @@ foreach(t ${manifest_programs})
     target_sources(${t} PRIVATE ${windows_dir}/manifest.rc)
   endif()
 endforeach()
+
+# The zip: the two programs (without their debugging information), the shipped files, the
+# README for Windows users (with Windows line ends) and the licences of what is linked in.
+set(TESSELO_WINDOWS_OUT "${CMAKE_BINARY_DIR}/windows" CACHE PATH "Where the zip is written")
+set(zip_name tesselo-${PROJECT_VERSION}-win64)
+set(zip_stage ${CMAKE_BINARY_DIR}/zip/${zip_name})
+set(zip_file ${TESSELO_WINDOWS_OUT}/${zip_name}.zip)
+set(TESSELO_VERSION ${PROJECT_VERSION})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${windows_dir}/README.txt @ONLY
+               NEWLINE_STYLE CRLF)
+# SDL2's, libpng's, zlib's and MinGW-w64's are the ones the dependency build took from their
+# Debian source packages; GCC's runtime (libgcc, libstdc++) comes with Debian's compiler.
+set(licences ${TESSELO_WINDOWS_PREFIX}/share/licenses/SDL2.txt
+    ${TESSELO_WINDOWS_PREFIX}/share/licenses/libpng.txt
+    ${TESSELO_WINDOWS_PREFIX}/share/licenses/zlib.txt
+    ${TESSELO_WINDOWS_PREFIX}/share/licenses/mingw-w64.txt)
+set(gcc_licence /usr/share/doc/gcc-mingw-w64-base/copyright)
+set(zip_data)
+foreach(f ${TESSELO_DATA_FILES})
+  list(APPEND zip_data ${CMAKE_BINARY_DIR}/${f})
+endforeach()
+add_custom_command(OUTPUT ${zip_file}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_stage}/licences ${TESSELO_WINDOWS_OUT}
+  COMMAND ${CMAKE_STRIP} -o ${zip_stage}/tesselo.exe $<TARGET_FILE:tesselo>
+  COMMAND ${CMAKE_STRIP} -o ${zip_stage}/tsl.exe $<TARGET_FILE:tsl>
+  COMMAND ${CMAKE_COMMAND} -E copy ${zip_data} ${windows_dir}/README.txt ${zip_stage}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${licences} ${zip_stage}/licences/
+  COMMAND ${CMAKE_COMMAND} -E copy ${gcc_licence} ${zip_stage}/licences/gcc-runtime.txt
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}
+  # A fixed time stamp: the same sources give the same zip.
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip "--mtime=2026-01-01 00:00:00 UTC"
+          ${zip_name}
+  DEPENDS tesselo tsl ${zip_data} ${windows_dir}/README.txt ${licences} ${gcc_licence}
+  COMMENT "Packing ${zip_file}")
+add_custom_target(windows-zip DEPENDS ${zip_file})
+
+if(TESSELO_TESTS)
+  # Run by make windows-test, which makes the zip first.
+  add_test(NAME windows.zip
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/zip_test.sh ${zip_file}
+                   ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(windows.zip PROPERTIES LABELS windows REQUIRED_FILES ${zip_file})
+endif()

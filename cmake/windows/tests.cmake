@@ -23,16 +23,6 @@ function(tesselo_windows_test_sources var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# Wine makes its prefix on first use; made here once, so that the build's parallel runs (the
-# data tool, the test discovery) do not all race to make it.
-if(CMAKE_CROSSCOMPILING_EMULATOR)
-  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
-                  RESULT_VARIABLE wineboot_status OUTPUT_QUIET ERROR_QUIET)
-  if(NOT wineboot_status EQUAL 0)
-    message(FATAL_ERROR "wineboot --init failed (${wineboot_status})")
-  endif()
-endif()
-
 # A command that runs a built .exe (of the build's top folder) under the emulator, for the
 # shell-script tests.
 function(tesselo_wine_wrapper name)

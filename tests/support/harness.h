@@ -62,6 +62,12 @@ inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_
 // The path of a UTF-8 name: a narrow string would be taken in the ANSI code page on Windows.
 std::filesystem::path Utf8Path(const std::string& name);
 
+// Special files in the way of a file the program reads or writes, for the tests of what it
+// refuses; false where the system has no such thing, and the case is skipped: Windows has no
+// FIFOs, and its devices are no entries of a directory a link could lead to.
+bool MakeFifo(const std::filesystem::path& path);
+bool MakeLinkToDevice(const std::filesystem::path& link);
+
 // Sets the environment variable `name` to `value`, or removes it when there is none.
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
 
