@@ -132,14 +132,19 @@ ensure_deb_src() {
   done
 }
 
-ensure_deb_src
-
 digest=$(cat "$0" "$toolchain" | sha256sum | cut -d' ' -f1)
 stamp="$cache/stamp"
 stamped_version() {
   [[ -f "$stamp" ]] && grep -q "^recipe $digest\$" "$stamp" && sed -n "s/^source $1 //p" "$stamp"
   return 0
 }
+
+# Without root and without deb-src entries, a cache built by this recipe is taken as it is.
+if [[ $(id -u) -ne 0 && -n "$(stamped_version libsdl2)" && -f "$cache/prefix/lib/libSDL2.a" ]] &&
+  [[ -z "$(source_versions libsdl2)" ]]; then
+  exit 0
+fi
+ensure_deb_src
 
 # The newest version of each source whose files the archive gives: a security update's newest
 # source may be missing from a mirror (404), and then the one before it is taken. A version
