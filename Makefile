@@ -10,8 +10,10 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev 
                   libbenchmark-dev
 # What make deb needs: dpkg-shlibdeps finds the run-time dependencies, lintian checks the package.
 PACKAGE_PACKAGES := dpkg-dev file lintian
-# The tests also check the installed desktop entry, metadata and manual pages.
-TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev python3 $(PACKAGE_PACKAGES) \
+# The tests also check the installed desktop entry, metadata and manual pages, and save on an
+# exFAT drive (made in an image file, mounted through FUSE).
+TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev python3 exfatprogs exfat-fuse \
+                 $(PACKAGE_PACKAGES) \
                  desktop-file-utils appstream groff man-db
 PREFIX ?= /usr/local
 

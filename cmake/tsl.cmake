@@ -10,3 +10,7 @@ if(TARGET tsl_tests)
   target_compile_definitions(tsl_tests PRIVATE TSL_EXE="$<TARGET_FILE:tsl>")
   add_dependencies(tsl_tests tsl)
 endif()
+
+if(TARGET bench_slice)
+  target_link_libraries(bench_slice PRIVATE tesselo_tsl)
+endif()

@@ -31,14 +31,22 @@ struct RuledName {
 // dropped; `extension` (".tsl", ".bas") is appended. The name is refused when what is left
 // before the extension is no sound file name (IsSoundFileName): empty, or holding a path
 // separator, a drive colon, a control character, a character DOS refuses in names, or a
-// leading "-". Letters above 127 are stored in their UTF-8 form.
+// leading "-", or a character code page 437 lacks, or a device name. Letters above 127 are
+// stored in their UTF-8 form.
 RuledName ApplyNameRule(std::string_view given, std::string_view extension,
                         NameText text = NameText::kCp437);
 
 // Whether `base` (UTF-8, without a directory part) is a name a file of the current directory
-// may have: not empty; well-formed UTF-8; no "/", "\", ":"; no control character (C0, DEL,
-// C1); none of " * + , ; < = > ? [ ] |; not beginning with "-", which every shell command
-// would take for an option.
+// may have: not empty; well-formed UTF-8, every character one of code page 437 (the editor
+// and the Progger know no other); no "/", "\", ":"; no control character (C0, DEL, C1); none
+// of " * + , ; < = > ? [ ] |; not beginning with "-", which every shell command would take
+// for an option; not a device name (IsDeviceName), so the file can go to any DOS or Windows
+// disk.
 bool IsSoundFileName(std::string_view base);
+
+// Whether DOS and Windows take `base` (UTF-8, the part before the extension) for a device
+// rather than a file: CON, NUL, AUX, PRN, COM1 to COM9, LPT1 to LPT9 (and COM and LPT with a
+// superscript 1, 2 or 3), in any letter case, blanks at the end ignored.
+bool IsDeviceName(std::string_view base);
 
 }  // namespace tesselo::device

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tesselo::platform {
@@ -29,6 +31,15 @@ enum class FileError {
   kIoError,        // any other failure of the file system
 };
 
+// Which file a name leads to, links followed: two open files are the same file exactly when
+// their identities are equal, however their names were spelt (the device and the inode, or on
+// Windows the volume serial number and the file index).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // An open file. Reads and writes are sequential from the current position.
 class FileHandle {
  public:
@@ -36,6 +47,39 @@ class FileHandle {
   // Reads up to into.size() bytes; `got` < size only at the end of the file.
   virtual FileError Read(std::span<uint8_t> into, size_t& got) = 0;
   virtual FileError Size(uint64_t& size) = 0;
+  // The identity of the open file.
+  virtual FileError Identity(FileIdentity& identity) = 0;
+};
+
+// The entries of one directory, read once, with the program's name rule for looking a name up
+// among them: for a command that checks or writes many files of one directory, which must not
+// read the directory again for each.
+class DirectoryListing {
+ public:
+  DirectoryListing() = default;
+  // `dir` is the directory the names were read from, "" for the current directory or a path
+  // ending in '/'.
+  DirectoryListing(std::string dir, std::vector<std::string> names);
+
+  const std::string& dir() const { return dir_; }
+  const std::vector<std::string>& names() const { return names_; }
+
+  // The entry that the name `base` (without a directory part) refers to, spelled as on disk:
+  // the exact name, else the smallest of the names that differ from it only in letter case;
+  // nullopt when there is none.
+  std::optional<std::string> Find(const std::string& base) const;
+
+ private:
+  std::string dir_;
+  std::vector<std::string> names_;                       // sorted
+  std::unordered_map<std::string, std::string> folded_;  // folded name: the smallest entry
+};
+
+// A file to write: its name (with the directory part of the listing it is written by) and its
+// bytes.
+struct FileToWrite {
+  std::string name;
+  std::vector<uint8_t> bytes;
 };
 
 class FileSystem {
@@ -80,6 +124,18 @@ class FileSystem {
   // Whether an entry of that name (any kind, a dangling link too) is in the current directory,
   // by the same name rule; for writers that must not replace a file. Reads the file to know.
   virtual bool Exists(const std::string& name);
+
+  // Reads the names of the entries of the directory `dir` ("" for the current directory, else a
+  // path ending in '/'), "." and ".." left out, in one pass.
+  virtual FileError ListDirectory(const std::string& dir, DirectoryListing& out) = 0;
+
+  // Replaces (or creates) each of `files`, in order, as ReplaceFile does; all are in the
+  // directory `listing` was read from, just before. The letter-case lookup of each name, and the
+  // clearing away of temporary files a killed save left, go by `listing` instead of reading the
+  // directory again for each file. Stops at the first failure; `written` tells how many files
+  // are in place. The names the files were written under are those `listing` gives.
+  virtual FileError ReplaceFiles(const DirectoryListing& listing,
+                                 std::span<const FileToWrite> files, size_t& written);
 };
 
 // The real file system, relative to the process's current directory.
@@ -97,8 +153,16 @@ class HostFileSystem : public FileSystem {
   FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
   bool Exists(const std::string& name) override;
+  FileError ListDirectory(const std::string& dir, DirectoryListing& out) override;
+  FileError ReplaceFiles(const DirectoryListing& listing, std::span<const FileToWrite> files,
+                         size_t& written) override;
 
   const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
+
+ protected:
+  // link(2), through which CreateNewFile puts a finished file under its name; a test stands in
+  // a file system without hard links here.
+  virtual int HardLink(const std::string& from, const std::string& to);
 
  private:
   std::vector<std::filesystem::path> data_dirs_;

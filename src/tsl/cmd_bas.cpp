@@ -26,7 +26,7 @@ int Run(Context& context, const Arguments& args) {
                      std::to_string(kMaxSubName) + " in all, not \"" + sub_name + "\"");
   }
   const std::optional<std::string> output = args.Value("output");
-  if (output) CheckOutput(*output, ".bas", args.operands);
+  if (output) CheckOutput(context.files, *output, ".bas", OutputName::kEditorRule, args.operands);
 
   std::vector<BasTile> tiles;
   size_t unread = 0;

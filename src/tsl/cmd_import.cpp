@@ -20,7 +20,7 @@ int Run(Context& context, const Arguments& args) {
   const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
   const std::string& name = args.operands[0];
   const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
-  CheckOutput(*output, ".tsl", inputs);
+  CheckOutput(context.files, *output, ".tsl", OutputName::kEditorRule, inputs);
 
   const Picture picture = ReadPngFile(context.files, name, device::kMaxTileSide);
   const Palette palette = ReadPalette(context.files, args.Value("palette"));

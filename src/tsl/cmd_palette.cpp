@@ -38,7 +38,7 @@ int Run(Context& context, const Arguments& args) {
   const std::optional<std::string> output = args.Value("output");
   if (output) {
     const std::string inputs[] = {input};
-    CheckOutput(*output, PaletteExtension(format), inputs);
+    CheckOutput(context.files, *output, PaletteExtension(format), OutputName::kPlain, inputs);
   } else if (format == PaletteFormat::kPng) {
     throw UsageError("name the PNG to write with -o FILE.png");
   }

@@ -33,7 +33,7 @@ int Run(Context& context, const Arguments& args) {
   const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
   const std::string output = args.Value("output").value_or(WithExtension(name, ".png"));
   const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
-  CheckOutput(output, ".png", inputs);
+  CheckOutput(context.files, output, ".png", OutputName::kPlain, inputs);
 
   const Tile tile = ReadTile(context.files, name);
   const Palette palette = ReadPalette(context.files, args.Value("palette"));

@@ -27,7 +27,7 @@ int Run(Context& context, const Arguments& args) {
   const std::string& output = args.operands[0];
   std::vector<std::string> inputs(args.operands.begin() + 1, args.operands.end());
   inputs.push_back(args.Value("palette").value_or(kDefaultPaletteName));
-  CheckOutput(output, ".png", inputs);
+  CheckOutput(context.files, output, ".png", OutputName::kPlain, inputs);
 
   // Every tile is read before anything is written, and every bad one is named.
   std::vector<SheetTile> tiles;

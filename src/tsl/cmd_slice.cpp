@@ -1,5 +1,7 @@
 // tsl slice: a sprite sheet drawn elsewhere cut into tile files.
 #include <charconv>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,24 @@ std::string Plural(int n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-int Run(Context& context, const Arguments& args) {
-  if (args.operands.size() != 1) throw UsageError("name one PNG file");
-  const std::string& name = args.operands[0];
+std::string Thousands(int n) {
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// The tile files to write, with the names they have on disk.
+struct Outputs {
+  platform::DirectoryListing listing;
+  std::vector<platform::FileToWrite> files;
+  std::vector<bool> existing;
+};
+
+int Slice(Context& context, const Arguments& args, const std::string& name) {
   const TileSize size = ParseSize(args.Value("size"));
   const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
   const std::optional<std::string> given_prefix = args.Value("output");
@@ -73,8 +90,11 @@ int Run(Context& context, const Arguments& args) {
     throw Failure(name, "smaller than one tile; --partial keeps it as a smaller tile");
   }
   if (grid.count() > kMaxSliceTiles) {
-    throw Failure(name, "would give " + std::to_string(grid.count()) + " tiles, more than " +
-                            std::to_string(kMaxSliceTiles) + "; take a larger --size");
+    const bool largest = size.w == device::kMaxTileSide && size.h == device::kMaxTileSide;
+    throw Failure(name, "would give " + Thousands(grid.count()) + " tiles, more than " +
+                            Thousands(kMaxSliceTiles) +
+                            (largest ? "; cut the picture into smaller pictures first"
+                                     : "; take larger tiles with --size (at most 20x20)"));
   }
   const int digits = NumberDigits(grid.count());
   std::string prefix = given_prefix.value_or("");
@@ -83,33 +103,45 @@ int Run(Context& context, const Arguments& args) {
   std::string stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
   if (!given_prefix) {
     stem = DefaultSlicePrefix(name, digits);
-  } else if (static_cast<int>(stem.size()) + digits > kTileNameChars) {
+  } else if (static_cast<int>(CharacterCount(stem)) + digits > kTileNameChars) {
     throw UsageError("the prefix \"" + stem + "\" leaves no room for the " +
                      Plural(digits, "digit") + " of " + Plural(grid.count(), "tile") +
                      " in an 8-character name; take at most " +
-                     std::to_string(kTileNameChars - digits) + " characters");
+                     Plural(kTileNameChars - digits, "character"));
   }
 
+  const std::string palette_name = args.Value("palette").value_or(kDefaultPaletteName);
   const Palette palette = ReadPalette(context.files, args.Value("palette"));
   const Import whole = ImportPicture(picture, palette, transparent);
 
-  // Every name is checked before the first file is written.
-  const std::string inputs[] = {name, args.Value("palette").value_or(kDefaultPaletteName)};
-  std::vector<std::pair<std::string, Tile>> outputs;
+  // Every name is checked before the first file is written, by one reading of the directory.
+  Outputs outputs;
+  if (platform::FileError e = context.files.ListDirectory(dir, outputs.listing);
+      e != platform::FileError::kOk) {
+    throw Failure(dir.empty() ? "." : dir, "cannot read the directory: " + FileErrorText(e));
+  }
+  const std::string input_names[] = {name, palette_name};
+  const Inputs inputs(context.files, input_names);
   for (int i = 0; i < grid.count(); ++i) {
     if (args.Flag("skip-empty") &&
         CellIsEmpty(picture, whole.tile, grid, size.w, size.h, i, transparent)) {
       continue;
     }
-    const std::string file = dir + SliceName(stem, i, digits) + ".tsl";
-    CheckOutput(file, ".tsl", inputs);
-    outputs.emplace_back(file, CutCell(whole.tile, grid, size.w, size.h, i));
+    const std::string leaf = SliceName(stem, i, digits) + ".tsl";
+    CheckOutputName(dir + leaf, ".tsl", OutputName::kEditorRule);
+    // An existing file is written under the name it has, and that is the name printed.
+    const std::optional<std::string> on_disk = outputs.listing.Find(leaf);
+    const std::string file = dir + on_disk.value_or(leaf);
+    inputs.CheckNotAnInput(file, on_disk.has_value());
+    outputs.files.push_back(
+        platform::FileToWrite{file, EncodeTileFile(CutCell(whole.tile, grid, size.w, size.h, i))});
+    outputs.existing.push_back(on_disk.has_value());
   }
   if (!args.Flag("force")) {
     int existing = 0;
-    for (const auto& [file, tile] : outputs) {
-      if (!context.files.Exists(file)) continue;
-      context.err << "tsl: " << file << ": already there\n";
+    for (size_t i = 0; i < outputs.files.size(); ++i) {
+      if (!outputs.existing[i]) continue;
+      context.err << "tsl: " << outputs.files[i].name << ": already there\n";
       ++existing;
     }
     if (existing > 0) {
@@ -117,15 +149,28 @@ int Run(Context& context, const Arguments& args) {
                               " already there; --force replaces them");
     }
   }
-  for (const auto& [file, tile] : outputs) {
-    WriteFileBytes(context.files, file, EncodeTileFile(tile));
-    context.out << file << '\n';
+  size_t written = 0;
+  const platform::FileError error =
+      context.files.ReplaceFiles(outputs.listing, outputs.files, written);
+  for (size_t i = 0; i < written; ++i) context.out << outputs.files[i].name << '\n';
+  if (error != platform::FileError::kOk) {
+    throw Failure(outputs.files[written].name, "cannot write: " + FileErrorText(error));
   }
   if (whole.approximated > 0) {
     context.err << "tsl: " << name << ": " << whole.approximated << " of "
                 << whole.tile.pixels.size() << " pixels took the nearest palette colour\n";
   }
   return kExitOk;
+}
+
+int Run(Context& context, const Arguments& args) {
+  if (args.operands.size() != 1) throw UsageError("name one PNG file");
+  const std::string& name = args.operands[0];
+  try {
+    return Slice(context, args, name);
+  } catch (const std::bad_alloc&) {
+    throw Failure(name, "not enough memory to slice it");
+  }
 }
 
 }  // namespace
@@ -138,8 +183,11 @@ Command SliceCommand() {
       "a picture cut into tiles of W x H pixels, one tile file each",
       "Cuts the picture into tiles of W x H pixels (1 to 20 each), row by row from the top\n"
       "left, and writes each as a tile file named PREFIX and its number, counted from 1 with\n"
-      "as many digits as the last one needs, so every name fits the editor's 8 characters;\n"
-      "prints the name of each file written. Colours are taken as tsl import takes them.\n"
+      "as many digits as the last one needs, so every name fits the editor's 8 characters:\n"
+      "the prefix may have 8 characters less the digits (up to 9 tiles 7, up to 99 6, up to\n"
+      "999 5, up to 9,999 4, up to 99,999 3). At most 99,999 tiles: a 2048 x 2048 picture at\n"
+      "20 x 20 with --partial gives 10,609. Prints the name of each file written (an existing\n"
+      "file keeps the spelling it has). Colours are taken as tsl import takes them.\n"
       "Nothing is written when any of the files is already there, unless --force is given.\n"
       "  --size WxH            the tile size, such as 16x16\n"
       "  -o, --output PREFIX   the start of every name (default: from the picture's name,\n"

@@ -1,6 +1,8 @@
 #include "tsl/colour_match.h"
 
+#include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 namespace tesselo::tsl {
 
@@ -21,11 +23,23 @@ int NearestColour(const Palette& palette, Rgb colour) {
   return best;
 }
 
+namespace {
+
+bool WithinRounding(uint8_t level, uint8_t own) {
+  return std::abs(int{level} - int{own}) <= kPaletteRounding;
+}
+
+}  // namespace
+
 bool UsesTilePalette(const Picture& picture, const Palette& palette) {
   if (!picture.indexed || picture.palette.size() > palette.size()) return false;
   for (size_t i = 0; i < picture.palette.size(); ++i) {
     const Rgba& entry = picture.palette[i];
-    if (Rgb{entry.r, entry.g, entry.b} != palette[i]) return false;
+    const Rgb& own = palette[i];
+    if (!WithinRounding(entry.r, own.r) || !WithinRounding(entry.g, own.g) ||
+        !WithinRounding(entry.b, own.b)) {
+      return false;
+    }
   }
   return true;
 }
@@ -37,6 +51,8 @@ Import ImportPicture(const Picture& picture, const Palette& palette,
   result.tile.height = picture.height;
   result.tile.pixels.resize(picture.pixels.size());
   const bool keep_indices = UsesTilePalette(picture, palette);
+  // A large sheet has few colours: each is matched once.
+  std::unordered_map<uint32_t, int> nearest;
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     const Rgba& pixel = picture.pixels[i];
     int index = 0;
@@ -46,7 +62,10 @@ Import ImportPicture(const Picture& picture, const Palette& palette,
       index = picture.indices[i];
     } else {
       const Rgb colour{pixel.r, pixel.g, pixel.b};
-      index = NearestColour(palette, colour);
+      const uint32_t key = uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
+      const auto [found, added] = nearest.try_emplace(key, 0);
+      if (added) found->second = NearestColour(palette, colour);
+      index = found->second;
       if (palette[static_cast<size_t>(index)] != colour) ++result.approximated;
     }
     result.tile.pixels[i] = static_cast<uint8_t>(index);

@@ -17,8 +17,13 @@ inline constexpr uint8_t kOpaqueFrom = 128;
 // the lowest such index on a tie.
 int NearestColour(const Palette& palette, Rgb colour);
 
+// How far a level of a picture's palette may be from the tile palette's own and still count as
+// the same colour. Paint programs scale the palette file's 6-bit levels to 8 bits in one of two
+// common ways, bit repetition (as tsl does) or level x 255 / 63 rounded, which differ by 1.
+inline constexpr int kPaletteRounding = 2;
+
 // Whether the picture is indexed and each of its palette entries is the tile palette's entry of
-// the same index.
+// the same index, each level within kPaletteRounding.
 bool UsesTilePalette(const Picture& picture, const Palette& palette);
 
 struct Import {

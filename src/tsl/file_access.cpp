@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "tsl/errors.h"
 
@@ -9,7 +10,9 @@ namespace tesselo::tsl {
 
 using platform::FileError;
 
-FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit) {
+namespace {
+
+FileBytes ReadWhole(platform::FileSystem& files, const std::string& name, size_t limit) {
   std::unique_ptr<platform::FileHandle> file;
   if (FileError e = files.OpenForReading(name, file); e != FileError::kOk) {
     if (e == FileError::kNotFound || e == FileError::kPathNotFound) {
@@ -36,11 +39,25 @@ FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, si
   return result;
 }
 
+}  // namespace
+
+FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit) {
+  try {
+    return ReadWhole(files, name, limit);
+  } catch (const std::bad_alloc&) {
+    throw Failure(name, "cannot read: not enough memory");
+  }
+}
+
 void WriteFileBytes(platform::FileSystem& files, const std::string& name,
                     std::span<const uint8_t> bytes) {
-  if (FileError e = files.ReplaceFile(name, bytes); e != FileError::kOk) {
-    throw Failure(name, "cannot write: " + FileErrorText(e));
+  FileError e = FileError::kOk;
+  try {
+    e = files.ReplaceFile(name, bytes);
+  } catch (const std::bad_alloc&) {
+    throw Failure(name, "cannot write: not enough memory");
   }
+  if (e != FileError::kOk) throw Failure(name, "cannot write: " + FileErrorText(e));
 }
 
 }  // namespace tesselo::tsl

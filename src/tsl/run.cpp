@@ -1,4 +1,5 @@
 #include <exception>
+#include <new>
 
 #include "tsl/commands.h"
 #include "tsl/errors.h"
@@ -82,6 +83,10 @@ int RunCommandLine(const std::vector<std::string>& args, platform::FileSystem& f
     return command->run(context, parsed);
   } catch (const UsageError& error) {
     return UsageFailure(err, where, error.what());
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << where << ": not enough memory\n";
+    return kExitFailure;
   } catch (const std::exception& error) {
     out.flush();
     err << "tsl: " << error.what() << '\n';

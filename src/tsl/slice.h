@@ -14,8 +14,9 @@ namespace tesselo::tsl {
 
 // The longest tile name the editor takes, without ".tsl".
 inline constexpr int kTileNameChars = 8;
-// Enough for any sheet a game uses; every name keeps at least four characters of its prefix.
-inline constexpr int kMaxSliceTiles = 9999;
+// Enough for the largest picture slice reads at 20 x 20 (2048 x 2048 with the edges gives
+// 10,609 tiles); five digits leave three characters of every name to its prefix.
+inline constexpr int kMaxSliceTiles = 99999;
 
 struct CellGrid {
   int columns = 0;

@@ -62,6 +62,10 @@ class FailingFileSystem : public platform::FileSystem {
     return real_.CreateNewFile(name, bytes);
   }
   std::string NameOnDisk(const std::string& name) override { return real_.NameOnDisk(name); }
+  platform::FileError ListDirectory(const std::string& dir,
+                                    platform::DirectoryListing& out) override {
+    return real_.ListDirectory(dir, out);
+  }
 
  private:
   platform::HostFileSystem real_;

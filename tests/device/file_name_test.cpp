@@ -72,7 +72,57 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"delete", "a\x7F", k437, Verdict::kRefused, "a\x7F", ""},
         RuleCase{"C1 control in UTF-8", "a\xC2\x85", kUtf8, Verdict::kRefused, "a\xC2\x85", ""},
         RuleCase{"overlong UTF-8 slash", "a\xC0\xAF", kUtf8, Verdict::kRefused, "a\xC0\xAF", ""},
-        RuleCase{"broken UTF-8", "a\xC3", kUtf8, Verdict::kRefused, "a\xC3", ""}));
+        RuleCase{"broken UTF-8", "a\xC3", kUtf8, Verdict::kRefused, "a\xC3", ""},
+        RuleCase{"UTF-8 letters of code page 437", "\xCE\xA9\xC3\xBC\xE2\x96\x91", kUtf8,
+                 Verdict::kOk, "\xCE\xA9\xC3\xBC\xE2\x96\x91", "\xCE\xA9\xC3\xBC\xE2\x96\x91.tsl"},
+        RuleCase{"o double acute, not in code page 437", "h\xC5\x91s\xC3\xA9g", kUtf8,
+                 Verdict::kRefused, "h\xC5\x91s\xC3\xA9g", ""},
+        RuleCase{"euro sign", "a\xE2\x82\xAC", kUtf8, Verdict::kRefused, "a\xE2\x82\xAC", ""},
+        RuleCase{"emoji", "\xF0\x9F\x98\x80", kUtf8, Verdict::kRefused, "\xF0\x9F\x98\x80", ""}));
+
+struct DeviceCase {
+  const char* given;
+  bool device;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) {
+  *os << c.given;
+}
+
+class DeviceNameTest : public ::testing::TestWithParam<DeviceCase> {};
+
+// A name DOS and Windows take for a device is "Bad file name" everywhere, so a tile made here
+// can always be copied there; names that only begin like one are files.
+TEST_P(DeviceNameTest, RefusedInAnyCaseWithAnyExtension) {
+  const DeviceCase& c = GetParam();
+  for (const NameText text : {NameText::kCp437, NameText::kUtf8}) {
+    for (const char* extension : {".tsl", ".bas"}) {
+      const RuledName ruled = ApplyNameRule(c.given, extension, text);
+      EXPECT_EQ(ruled.verdict, c.device ? Verdict::kRefused : Verdict::kOk)
+          << extension << (text == NameText::kUtf8 ? " UTF-8" : " code page 437");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceNameTest,
+                         ::testing::Values(DeviceCase{"CON", true}, DeviceCase{"con", true},
+                                           DeviceCase{"Nul", true}, DeviceCase{"aux.tsl", true},
+                                           DeviceCase{"PRN.txt.bas", true},
+                                           DeviceCase{"com1", true}, DeviceCase{"COM9.x", true},
+                                           DeviceCase{"lpt1", true}, DeviceCase{"LpT9", true},
+                                           DeviceCase{"con .tsl", true}, DeviceCase{"COM0", false},
+                                           DeviceCase{"COM10", false}, DeviceCase{"LPT", false},
+                                           DeviceCase{"cons", false}, DeviceCase{"nul1", false},
+                                           DeviceCase{"xcon", false}, DeviceCase{"com", false},
+                                           DeviceCase{"prn_", false}));
+
+TEST(DeviceNameTest, SuperscriptDigitsToo) {
+  EXPECT_TRUE(IsDeviceName("COM\xC2\xB2"));
+  EXPECT_TRUE(IsDeviceName("lpt\xC2\xB9"));
+  EXPECT_FALSE(IsDeviceName("COM\xC2\xB4"));
+  // Code page 437 has the superscript 2 (0xFD), so it can be typed.
+  EXPECT_EQ(ApplyNameRule("COM\xFD", ".tsl").verdict, Verdict::kRefused);
+}
 
 TEST(NameRuleTest, ExtensionIsTheCallers) {
   const RuledName bas = ApplyNameRule("game.txt", ".bas");

@@ -19,7 +19,8 @@ using platform::FileError;
 
 class MemoryHandle : public platform::FileHandle {
  public:
-  explicit MemoryHandle(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  MemoryHandle(std::vector<uint8_t> bytes, uint64_t identity)
+      : bytes_(std::move(bytes)), identity_(identity) {}
 
   FileError Read(std::span<uint8_t> into, size_t& got) override {
     got = std::min(into.size(), bytes_.size() - pos_);
@@ -31,9 +32,14 @@ class MemoryHandle : public platform::FileHandle {
     size = bytes_.size();
     return FileError::kOk;
   }
+  FileError Identity(platform::FileIdentity& identity) override {
+    identity = platform::FileIdentity{0, identity_};
+    return FileError::kOk;
+  }
 
  private:
   std::vector<uint8_t> bytes_;
+  uint64_t identity_;
   size_t pos_ = 0;
 };
 
@@ -68,7 +74,17 @@ FileError MemoryFiles::OpenForReading(const std::string& name,
                                       std::unique_ptr<platform::FileHandle>& out) {
   const std::vector<uint8_t>* bytes = Find(name);
   if (bytes == nullptr) return FileError::kNotFound;
-  out = std::make_unique<MemoryHandle>(*bytes);
+  // A file's identity is its place among the names.
+  const auto place =
+      static_cast<uint64_t>(std::distance(files.begin(), files.find(platform::FoldCase(name))));
+  out = std::make_unique<MemoryHandle>(*bytes, place);
+  return FileError::kOk;
+}
+
+FileError MemoryFiles::ListDirectory(const std::string& dir, platform::DirectoryListing& out) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  out = platform::DirectoryListing(dir, std::move(names));
   return FileError::kOk;
 }
 

@@ -43,6 +43,8 @@ class MemoryFiles : public platform::FileSystem {
   platform::FileError CreateNewFile(const std::string& name,
                                     std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override { return name; }
+  platform::FileError ListDirectory(const std::string& dir,
+                                    platform::DirectoryListing& out) override;
 };
 
 // A fresh program over the headless host and its own files in memory.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -279,6 +280,37 @@ TEST_F(ReplaceFileTest, RewritingAFifoOrADeviceIsRefused) {
   EXPECT_EQ(files.RewriteFile("pipe.bas", 0, Bytes("x")), FileError::kNotAFile);
   EXPECT_EQ(files.RewriteFile("zero.bas", 0, Bytes("x")), FileError::kNotAFile);
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"pipe.bas", "zero.bas"}));
+}
+
+// Many files by one listing: each written as ReplaceFile writes it, the names looked up in the
+// listing, the leftovers of killed saves cleared; a failure before the files are in place
+// replaces none of them.
+TEST_F(ReplaceFileTest, ManyFilesByOneListing) {
+  scratch.Write("H1.tsl", "old");
+  scratch.Write(".H1.tsl.tmpAbC123", "left by a save killed long ago");
+  fs::last_write_time(".H1.tsl.tmpAbC123",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::create_directory("h3.tsl");
+  DirectoryListing listing;
+  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
+  EXPECT_EQ(listing.Find("h1.tsl"), std::optional<std::string>("H1.tsl"));
+  EXPECT_EQ(listing.Find("h2.tsl"), std::nullopt);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")},
+                                          {"h2.tsl", Bytes("two")},
+                                          {"h3.tsl", Bytes("three")},
+                                          {"h4.tsl", Bytes("four")}};
+  size_t written = 9;
+  EXPECT_EQ(files.ReplaceFiles(listing, batch, written), FileError::kNotAFile);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("old"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h3.tsl"}));
+
+  const std::vector<FileToWrite> good = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  EXPECT_EQ(files.ReplaceFiles(listing, good, written), FileError::kOk);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("one"));
+  EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h2.tsl", "h3.tsl"}));
 }
 
 // A new file never takes a name that is there already, of whatever kind.

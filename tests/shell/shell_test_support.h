@@ -33,6 +33,10 @@ class RecordingFiles : public platform::FileSystem {
   platform::FileError CreateNewFile(const std::string& name,
                                     std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
+  platform::FileError ListDirectory(const std::string& dir,
+                                    platform::DirectoryListing& out) override {
+    return real_.ListDirectory(dir, out);
+  }
 
   std::vector<std::string> names;
 

@@ -45,6 +45,9 @@ class FailingHandle : public platform::FileHandle {
   }
 
   FileError Size(uint64_t& size) override { return real_->Size(size); }
+  FileError Identity(platform::FileIdentity& identity) override {
+    return real_->Identity(identity);
+  }
 
  private:
   std::unique_ptr<platform::FileHandle> real_;
@@ -70,6 +73,9 @@ class StarvedHandle : public platform::FileHandle {
   }
 
   FileError Size(uint64_t& size) override { return real_->Size(size); }
+  FileError Identity(platform::FileIdentity& identity) override {
+    return real_->Identity(identity);
+  }
 
  private:
   std::unique_ptr<platform::FileHandle> real_;
@@ -233,6 +239,11 @@ FileError FaultyFiles::CreateNewFile(const std::string& name, std::span<const ui
 
 std::string FaultyFiles::NameOnDisk(const std::string& name) {
   return real_.NameOnDisk(name);
+}
+
+platform::FileError FaultyFiles::ListDirectory(const std::string& dir,
+                                               platform::DirectoryListing& out) {
+  return real_.ListDirectory(dir, out);
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SnapshotTree(

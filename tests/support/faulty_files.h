@@ -61,6 +61,8 @@ class FaultyFiles : public platform::FileSystem {
   platform::FileError CreateNewFile(const std::string& name,
                                     std::span<const uint8_t> bytes) override;
   std::string NameOnDisk(const std::string& name) override;
+  platform::FileError ListDirectory(const std::string& dir,
+                                    platform::DirectoryListing& out) override;
 
  private:
   bool Hits(const std::string& name, Fault fault) const;

@@ -123,12 +123,65 @@ TEST(UsesTilePaletteTest, ComparesEveryEntryThePngHas) {
     picture.palette.push_back(Rgba{palette[i].r, palette[i].g, palette[i].b, 255});
   }
   EXPECT_TRUE(UsesTilePalette(picture, palette)) << "a shorter palette that agrees";
-  picture.palette[5].g ^= 1;
-  EXPECT_FALSE(UsesTilePalette(picture, palette));
-  picture.palette[5].g ^= 1;
+  picture.palette[5].g += kPaletteRounding;
+  EXPECT_TRUE(UsesTilePalette(picture, palette)) << "a level off by the rounding";
+  picture.palette[5].g += 1;
+  EXPECT_FALSE(UsesTilePalette(picture, palette)) << "a level off by more";
+  picture.palette[5].g -= kPaletteRounding + 1;
   picture.indexed = false;
   EXPECT_FALSE(UsesTilePalette(picture, palette));
 }
+
+struct ScalingCase {
+  std::string what;
+  int (*scale)(int level);  // a 6-bit level as the other program writes it in 8 bits
+  bool keeps_indices;
+};
+
+void PrintTo(const ScalingCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class PaletteScalingTest : public TslTest, public ::testing::WithParamInterface<ScalingCase> {};
+
+// A sheet drawn in the shipped palette by a program that scales its 6-bit levels its own way
+// keeps every index, those of colours the palette holds twice included.
+TEST_P(PaletteScalingTest, IndicesKeptWithinRounding) {
+  const ScalingCase& c = GetParam();
+  const std::vector<uint8_t> file = testing::ReadFileBytes(testing::BuildDir() / "tesselo.pal");
+  ASSERT_EQ(file.size(), 7u + 1024u);
+  Palette scaled;
+  for (size_t i = 0; i < scaled.size(); ++i) {
+    const uint8_t* level = &file[7 + 4 * i];
+    scaled[i] = Rgb{static_cast<uint8_t>(c.scale(level[0] & 0x3F)),
+                    static_cast<uint8_t>(c.scale(level[1] & 0x3F)),
+                    static_cast<uint8_t>(c.scale(level[2] & 0x3F))};
+  }
+  std::vector<uint8_t> indices(256);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i);
+  dir.Write("sheet.png", EncodeIndexedPng(16, 16, indices, scaled, std::nullopt));
+  const TslRun run = Run({"import", "sheet.png", "-o", "sheet.tsl"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint8_t> tile = dir.Read("sheet.tsl");
+  ASSERT_EQ(tile.size(), 11u + 256u);
+  const std::vector<uint8_t> got(tile.begin() + 11, tile.end());
+  if (c.keeps_indices) {
+    EXPECT_EQ(got, indices);
+    EXPECT_EQ(run.err, "");
+  } else {
+    // Three levels off is another palette: the colours decide, and a colour the palette holds
+    // twice takes the lower index.
+    EXPECT_NE(got, indices);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalings, PaletteScalingTest,
+    ::testing::Values(
+        ScalingCase{"bit_repetition", [](int l) { return (l << 2) | (l >> 4); }, true},
+        ScalingCase{"times_255_over_63", [](int l) { return (l * 255 + 31) / 63; }, true},
+        ScalingCase{"times_4", [](int l) { return l * 4; }, false}),
+    [](const ::testing::TestParamInfo<ScalingCase>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace tesselo::tsl::test

@@ -103,10 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "with --format"},
         OutputCase{"png_refused_character",
                    {"png", "a.tsl", "-o", "a*b.png"},
-                   "tsl png: \"a*b.png\" is no name for a file: one \".\", before the "
-                   "extension; none of / \\ : \" * + , ; < = > ? [ ] | or blanks at the ends; "
-                   "no control character; no \"-\" first"},
-        OutputCase{"png_two_dots", {"png", "a.tsl", "-o", "web/my.house.png"}, kBadName},
+                   "tsl png: \"a*b.png\" is no name for a file: none of \\ : \" * ? < > | or "
+                   "blanks at the ends; no control character; no \"-\" first; no device name "
+                   "such as CON"},
         OutputCase{"png_leading_dash", {"png", "a.tsl", "-o", "-rf.png"}, kBadName},
         OutputCase{"png_leading_blank", {"png", "a.tsl", "-o", " a.png"}, kBadName},
         OutputCase{"import_line_end", {"import", "art.png", "-o", "a\nb.tsl"}, kBadName},

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/faulty_files.h"
 #include "tsl/palette.h"
 #include "tsl/png_codec.h"
 #include "tsl_fixture.h"
@@ -189,6 +193,129 @@ TEST_F(TslTest, SliceNeverReplacesAFileWithoutForce) {
   EXPECT_EQ(dir.Read("sheet2.tsl"), TileFileBytes(2, 2, CellPixels(2, 2, 1)));
 }
 
+TEST_F(TslTest, SlicePrefixIsCountedInCharacters) {
+  dir.Write("s.png", GridPng(1, 1, 10, 1, ReadPalette(files, {})));
+  // "éclair" is 6 characters in 7 bytes: with two digits it fills the 8 the editor takes.
+  const TslRun run = Run({"slice", "s.png", "--size", "1x1", "-o",
+                          "\xC3\xA9"
+                          "clair"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      dir.Exists("\xC3\xA9"
+                 "clair01.tsl"));
+  EXPECT_TRUE(
+      dir.Exists("\xC3\xA9"
+                 "clair10.tsl"));
+  const TslRun longer = Run({"slice", "s.png", "--size", "1x1", "-o",
+                             "\xC3\xA9"
+                             "clairs"});
+  EXPECT_EQ(longer.status, 2);
+  EXPECT_NE(longer.err.find("take at most 6 characters"), std::string::npos) << longer.err;
+}
+
+// The largest picture slice reads, at the largest tile size with its edges: 103 x 103 tiles,
+// five digits, three characters of prefix.
+TEST_F(TslTest, SliceCutsTheLargestSheet) {
+  const int side = 2048;
+  std::vector<uint8_t> indices(static_cast<size_t>(side) * side);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 251);
+  dir.Write("sheet.png", EncodeIndexedPng(side, side, indices, ReadPalette(files, {}), {}));
+  const TslRun run = Run({"slice", "sheet.png", "--size", "20x20", "--partial"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 13), "she00001.tsl\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10609);
+  EXPECT_EQ(dir.List().size(), 10609u + 1u);
+  // The last tile is the bottom right corner, 8 x 8 pixels.
+  const std::vector<uint8_t> last = dir.Read("she10609.tsl");
+  ASSERT_EQ(last.size(), 11u + 64u);
+  EXPECT_EQ(last[11], indices[static_cast<size_t>(2040) * side + 2040]);
+  const TslRun again = Run({"slice", "sheet.png", "--size", "20x20", "--partial", "-o", "abcd"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("take at most 3 characters"), std::string::npos) << again.err;
+}
+
+// The real files, with every call that reads the directory or writes a file counted.
+class CountingFiles : public testing::FaultyFiles {
+ public:
+  CountingFiles() : FaultyFiles({testing::BuildDir()}) {}
+  int listings = 0, batches = 0, single_writes = 0, lookups = 0;
+
+  platform::FileError ListDirectory(const std::string& dir,
+                                    platform::DirectoryListing& out) override {
+    ++listings;
+    return FaultyFiles::ListDirectory(dir, out);
+  }
+  platform::FileError ReplaceFiles(const platform::DirectoryListing& listing,
+                                   std::span<const platform::FileToWrite> files,
+                                   size_t& written) override {
+    ++batches;
+    // The real file system's own way, which reads no directory again.
+    return real.ReplaceFiles(listing, files, written);
+  }
+  platform::FileError ReplaceFile(const std::string& name,
+                                  std::span<const uint8_t> bytes) override {
+    ++single_writes;
+    return FaultyFiles::ReplaceFile(name, bytes);
+  }
+  bool Exists(const std::string& name) override {
+    ++lookups;
+    return FaultyFiles::Exists(name);
+  }
+  std::string NameOnDisk(const std::string& name) override {
+    ++lookups;
+    return FaultyFiles::NameOnDisk(name);
+  }
+
+  platform::HostFileSystem real{{testing::BuildDir()}};
+};
+
+TEST_F(TslTest, SliceReadsTheDirectoryOnce) {
+  dir.Write("s.png", GridPng(2, 2, 10, 10, ReadPalette(files, {})));
+  dir.Write("s007.tsl", std::string("old"));
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "--force" : "new files");
+    CountingFiles counting;
+    std::vector<std::string> args = {"slice", "s.png", "--size", "2x2"};
+    if (force) args.push_back("--force");
+    std::ostringstream out, err;
+    const int status = RunTsl(args, counting, out, err);
+    EXPECT_EQ(status, force ? 0 : 1) << err.str();
+    EXPECT_EQ(counting.listings, 1);
+    EXPECT_EQ(counting.batches, force ? 1 : 0);
+    EXPECT_EQ(counting.single_writes, 0);
+    EXPECT_EQ(counting.lookups, 0);
+  }
+  EXPECT_EQ(dir.List().size(), 100u + 1u);
+}
+
+TEST_F(TslTest, SlicePrintsTheNameItWrites) {
+  dir.Write("s.png", GridPng(2, 2, 2, 1, ReadPalette(files, {})));
+  dir.Write("h1.tsl", std::string("old"));
+  const TslRun run = Run({"slice", "s.png", "--size", "2x2", "-o", "H", "--force"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "h1.tsl\nH2.tsl\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"H2.tsl", "h1.tsl", "s.png"}));
+  EXPECT_EQ(dir.Read("h1.tsl"), TileFileBytes(2, 2, CellPixels(2, 2, 0)));
+}
+
+TEST_F(TslTest, SliceOutOfMemoryNamesTheFile) {
+  dir.Write("s.png", GridPng(2, 2, 3, 1, ReadPalette(files, {})));
+  struct Row {
+    std::string hit;
+    std::string message;
+  };
+  for (const Row& row : {Row{"s.png", "tsl: s.png: cannot read: not enough memory\n"},
+                         Row{"s2.tsl", "tsl: s.png: not enough memory to slice it\n"}}) {
+    SCOPED_TRACE(row.hit);
+    testing::FaultyFiles faulty({testing::BuildDir()});
+    faulty.Arm(testing::FaultPlan{testing::Fault::kOutOfMemory, row.hit, 10});
+    std::ostringstream out, err;
+    EXPECT_EQ(RunTsl({"slice", "s.png", "--size", "2x2"}, faulty, out, err), 1);
+    EXPECT_EQ(err.str(), row.message);
+    EXPECT_GT(faulty.injected(), 0);
+  }
+}
+
 struct SliceRefusal {
   std::string what;
   std::vector<std::string> args;
@@ -205,7 +332,7 @@ class SliceRefusalTest : public TslTest, public ::testing::WithParamInterface<Sl
 TEST_P(SliceRefusalTest, WritesNothing) {
   const SliceRefusal& r = GetParam();
   dir.Write("s.png", GridPng(4, 4, 3, 4, ReadPalette(files, {})));  // 12 tiles of 4 x 4
-  dir.Write("big.png", GridPng(1, 1, 200, 60, ReadPalette(files, {})));
+  dir.Write("big.png", GridPng(1, 1, 400, 300, ReadPalette(files, {})));
   const std::vector<std::string> before = dir.List();
   const TslRun run = Run(r.args);
   EXPECT_EQ(run.status, r.status);
@@ -241,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
         SliceRefusal{"too_many_tiles",
                      {"slice", "big.png", "--size", "1x1"},
                      1,
-                     "would give 12000 tiles, more than 9999"},
+                     "would give 120,000 tiles, more than 99,999; take larger tiles with --size "
+                     "(at most 20x20)"},
         SliceRefusal{"picture_smaller_than_a_tile",
                      {"slice", "s.png", "--size", "20x20"},
                      1,

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <memory>
-
-#include "platform/text_forms.h"
+#include <optional>
+#include <vector>
 
 namespace tesselo::platform::file_names {
 namespace {
@@ -61,20 +61,54 @@ std::string FindOnDisk(const std::string& prefix, const std::string& name) {
   SplitName parts = Split(name);
   if (parts.base.empty()) return exact;
 
-  std::string dir = prefix + parts.dir;
+  const std::string dir = prefix + parts.dir;
+  std::vector<std::string> names;
+  if (ReadDirectory(dir, names) != FileError::kOk) return exact;
+  const std::optional<std::string> found = DirectoryListing(dir, std::move(names)).Find(parts.base);
+  return found ? dir + *found : exact;
+}
+
+FileError ReadDirectory(const std::string& dir, std::vector<std::string>& names) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()),
                                               ::closedir);
-  if (!listing) return exact;
-  // Several entries may differ from the name only in case; the smallest wins, so the choice
-  // does not depend on the order of the directory.
-  const std::string folded = FoldCase(parts.base);
-  std::string best;
+  if (!listing) return FromErrno(errno, dir);
+  names.clear();
+  errno = 0;
   while (const dirent* entry = ::readdir(listing.get())) {
-    if (FoldCase(entry->d_name) == folded && (best.empty() || entry->d_name < best)) {
-      best = entry->d_name;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
+  }
+  return errno == 0 ? FileError::kOk : FromErrno(errno, dir);
+}
+
+FileError CheckWritableTarget(const std::string& name, const std::string& target) {
+  SplitName parts = Split(name);
+  std::string dir = parts.DirPath();
+
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) {
+    return errno == ENOENT ? FileError::kPathNotFound : FromErrno(errno, dir);
+  }
+  if (!S_ISDIR(st.st_mode)) return FileError::kPathNotFound;
+  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
+
+  long name_max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (name_max > 0 && parts.base.size() > static_cast<size_t>(name_max)) {
+    return FileError::kBadName;
+  }
+
+  if (::stat(target.c_str(), &st) == 0) {
+    // Only a plain file is replaced; a directory, FIFO or device of that name stays.
+    if (!S_ISREG(st.st_mode)) return FileError::kNotAFile;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return FromErrno(errno, dir);
     }
   }
-  return best.empty() ? exact : dir + best;
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return FromErrno(errno, dir);
+  }
+  return FileError::kOk;
 }
 
 FileError FromErrno(int err, const std::string& dir) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -24,6 +25,14 @@ bool IsBadName(const std::string& name);
 // only in letter case (accented letters included), else the exact name. The directory part is
 // matched exactly.
 std::string FindOnDisk(const std::string& prefix, const std::string& name);
+
+// The names of the entries of `dir` ("" for the current directory, else ending in '/'), "."
+// and ".." left out.
+FileError ReadDirectory(const std::string& dir, std::vector<std::string>& names);
+
+// Checks that the file `name` could be created or replaced, without changing anything; `target`
+// is the path it refers to (FindOnDisk, or a directory listing, gives it).
+FileError CheckWritableTarget(const std::string& name, const std::string& target);
 
 // Opens the plain file at `path` for reading into `fd` (links followed). Anything else is
 // refused with kNotAFile before it is opened (opening a device may already do something) and

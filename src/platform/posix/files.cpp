@@ -45,6 +45,13 @@ class FdFile : public FileHandle {
     return FileError::kOk;
   }
 
+  FileError Identity(FileIdentity& identity) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return FromErrno(errno, "");
+    identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return FileError::kOk;
+  }
+
  private:
   int fd_;
 };
@@ -88,32 +95,13 @@ FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<
 
 FileError HostFileSystem::CheckWritable(const std::string& name) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  file_names::SplitName parts = Split(name);
-  std::string dir = parts.DirPath();
+  return file_names::CheckWritableTarget(name, file_names::FindOnDisk("", name));
+}
 
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) {
-    return errno == ENOENT ? FileError::kPathNotFound : FromErrno(errno, dir);
-  }
-  if (!S_ISDIR(st.st_mode)) return FileError::kPathNotFound;
-  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
-
-  long name_max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-  if (name_max > 0 && parts.base.size() > static_cast<size_t>(name_max)) {
-    return FileError::kBadName;
-  }
-
-  std::string target = file_names::FindOnDisk("", name);
-  if (::stat(target.c_str(), &st) == 0) {
-    // Only a plain file is replaced; a directory, FIFO or device of that name stays.
-    if (!S_ISREG(st.st_mode)) return FileError::kNotAFile;
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return FromErrno(errno, dir);
-    }
-  }
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return FromErrno(errno, dir);
-  }
+FileError HostFileSystem::ListDirectory(const std::string& dir, DirectoryListing& out) {
+  std::vector<std::string> names;
+  if (FileError e = file_names::ReadDirectory(dir, names); e != FileError::kOk) return e;
+  out = DirectoryListing(dir, std::move(names));
   return FileError::kOk;
 }
 
