@@ -4,7 +4,8 @@
 # googletest, into CACHE_DIR/prefix.
 #   scripts/windows-deps.sh CACHE_DIR        (JOBS=N sets the build's parallel jobs)
 # zlib comes built from Debian's libz-mingw-w64-dev. A stamp in CACHE_DIR names the source
-# versions and this script's own digest, so a run that would build the same again does nothing.
+# versions and a digest of this script and the toolchain file, so a run that would build the
+# same again does nothing. The licences of what is built go to CACHE_DIR/prefix/share/licenses.
 # Quiet when all is well: the builds' output goes to CACHE_DIR/logs, and a failure prints the
 # end of the log it happened in.
 set -euo pipefail
