@@ -45,29 +45,65 @@ bool Exists(const std::string& path) {
   return Attributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+FileError ReadDirectory(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  const std::optional<std::wstring> pattern = win32::Widen(dir + "*");
+  if (!pattern) return FileError::kBadName;
+  WIN32_FIND_DATAW entry;
+  const HANDLE listing = ::FindFirstFileW(pattern->c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // An empty drive root lists nothing at all.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return FileError::kOk;
+    return error == ERROR_DIRECTORY ? FileError::kPathNotFound : FromWinError(error, "");
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(win32::Narrow(name));
+  } while (::FindNextFileW(listing, &entry));
+  const DWORD error = ::GetLastError();
+  ::FindClose(listing);
+  return error == ERROR_NO_MORE_FILES ? FileError::kOk : FromWinError(error, "");
+}
+
 std::string FindOnDisk(const std::string& prefix, const std::string& name) {
   const std::string exact = prefix + name;
   const SplitName parts = Split(name);
   if (parts.base.empty() || parts.base == "." || parts.base == "..") return exact;
-  const std::optional<std::wstring> pattern = win32::Widen(prefix + parts.dir + "*");
-  if (!pattern) return exact;
-  WIN32_FIND_DATAW entry;
-  const HANDLE listing = ::FindFirstFileW(pattern->c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) return exact;
-  // Several entries may differ from the name only in case (on a disk that tells them apart);
-  // the exact one wins, else the smallest, so the choice does not depend on the listing's order.
-  const std::string folded = FoldCase(parts.base);
-  std::string best;
-  do {
-    const std::string entry_name = win32::Narrow(entry.cFileName);
-    if (entry_name == parts.base) {
-      best = entry_name;
-      break;
-    }
-    if (FoldCase(entry_name) == folded && (best.empty() || entry_name < best)) best = entry_name;
-  } while (::FindNextFileW(listing, &entry));
-  ::FindClose(listing);
-  return best.empty() ? exact : prefix + parts.dir + best;
+  // Windows would open the file in any letter case; the directory is read all the same for the
+  // spelling on disk.
+  std::vector<std::string> names;
+  if (ReadDirectory(prefix + parts.dir, names) != FileError::kOk) return exact;
+  const std::optional<std::string> found =
+      DirectoryListing(prefix + parts.dir, std::move(names)).Find(parts.base);
+  return found ? prefix + parts.dir + *found : exact;
+}
+
+// Windows keeps names of up to 255 UTF-16 units.
+constexpr size_t kNameMax = 255;
+
+FileError CheckWritableTarget(const std::string& name, const std::string& target) {
+  const SplitName parts = Split(name);
+  const DWORD dir = Attributes(parts.DirPath());
+  if (dir == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? FileError::kPathNotFound
+                                         : FromWinError(error, parts.DirPath());
+  }
+  if ((dir & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileError::kPathNotFound;
+  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
+  const std::optional<std::wstring> base = win32::Widen(parts.base);
+  if (!base || base->size() > kNameMax) return FileError::kBadName;
+
+  const DWORD old = Attributes(target);
+  if (old == INVALID_FILE_ATTRIBUTES) return FileError::kOk;
+  // Only a plain file is replaced; a directory of that name stays.
+  if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::kNotAFile;
+  if ((old & FILE_ATTRIBUTE_READONLY) != 0) return FileError::kAccessDenied;
+  // A device name (CON, NUL, ...) is no file to replace, whatever the directory holds.
+  win32::Handle file;
+  if (OpenPlainFile(target, parts.dir, file) == FileError::kNotAFile) return FileError::kNotAFile;
+  return FileError::kOk;
 }
 
 FileError OpenPlainFile(const std::string& path, const std::string& dir, win32::Handle& out) {

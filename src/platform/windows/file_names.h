@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/windows/win32.h"
@@ -30,6 +31,14 @@ bool IsRooted(const std::string& name);
 // exactly that name, else the smallest entry whose name differs only in letter case, else the
 // name as given.
 std::string FindOnDisk(const std::string& prefix, const std::string& name);
+
+// Reads the names of the entries of `dir` ("" for the current directory, else a path ending in
+// a separator), "." and ".." left out.
+FileError ReadDirectory(const std::string& dir, std::vector<std::string>& names);
+
+// Checks that the file `name` could be created or replaced, without changing anything; `target`
+// is the path it refers to (FindOnDisk, or a directory listing, gives it).
+FileError CheckWritableTarget(const std::string& name, const std::string& target);
 
 // Opens the plain disk file at `path` for reading. A directory, a device (CON, NUL, COM1, ...),
 // a pipe or anything else is refused with kNotAFile. `dir` is the name's directory part.

@@ -37,6 +37,16 @@ class WinFile : public FileHandle {
     return FileError::kOk;
   }
 
+  FileError Identity(FileIdentity& identity) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(file_.get(), &info) == 0) {
+      return FromWinError(::GetLastError(), "");
+    }
+    identity = FileIdentity{info.dwVolumeSerialNumber,
+                            (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return FileError::kOk;
+  }
+
  private:
   win32::Handle file_;
 };
@@ -54,9 +64,6 @@ FileError OpenUnder(const std::string& prefix, const std::string& name,
 bool IsMissing(FileError e) {
   return e == FileError::kNotFound || e == FileError::kPathNotFound;
 }
-
-// Windows keeps names of up to 255 UTF-16 units.
-constexpr size_t kNameMax = 255;
 
 }  // namespace
 
@@ -85,30 +92,13 @@ FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<
 
 FileError HostFileSystem::CheckWritable(const std::string& name) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  const file_names::SplitName parts = Split(name);
-  const DWORD dir = file_names::Attributes(parts.DirPath());
-  if (dir == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? FileError::kPathNotFound
-                                         : FromWinError(error, parts.DirPath());
-  }
-  if ((dir & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileError::kPathNotFound;
-  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
-  if (win32::Widen(parts.base)->size() > kNameMax) return FileError::kBadName;
+  return file_names::CheckWritableTarget(name, file_names::FindOnDisk("", name));
+}
 
-  const std::string target = file_names::FindOnDisk("", name);
-  const DWORD old = file_names::Attributes(target);
-  if (old != INVALID_FILE_ATTRIBUTES) {
-    // Only a plain file is replaced; a directory of that name stays.
-    if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::kNotAFile;
-    if ((old & FILE_ATTRIBUTE_READONLY) != 0) return FileError::kAccessDenied;
-    win32::Handle file;
-    // A device name (CON, NUL, ...) is no file to replace, whatever the directory holds.
-    if (FileError e = file_names::OpenPlainFile(target, parts.dir, file);
-        e == FileError::kNotAFile) {
-      return e;
-    }
-  }
+FileError HostFileSystem::ListDirectory(const std::string& dir, DirectoryListing& out) {
+  std::vector<std::string> names;
+  if (FileError e = file_names::ReadDirectory(dir, names); e != FileError::kOk) return e;
+  out = DirectoryListing(dir, std::move(names));
   return FileError::kOk;
 }
 

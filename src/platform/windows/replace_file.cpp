@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/windows/file_names.h"
@@ -48,27 +50,38 @@ uint64_t Ticks(const FILETIME& t) {
   return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
 }
 
+// The prefix of the temporary files of a save of `base`. Appended piece by piece: GCC 12 warns
+// falsely (-Wrestrict) on "." + base + ".tmp".
+std::string TempPrefix(const std::string& base) {
+  std::string prefix = ".";
+  prefix.append(base, 0, kTempBaseMax).append(".tmp");
+  return prefix;
+}
+
 // A save that was killed half way leaves its temporary file; the next save of that file
-// clears such leftovers away.
-void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& prefix) {
-  const std::optional<std::wstring> pattern = win32::Widen(parts.dir + prefix + "*");
-  if (!pattern) return;
-  WIN32_FIND_DATAW entry;
-  const HANDLE listing = ::FindFirstFileW(pattern->c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) return;
+// clears such leftovers away. `names` are the entries of `dir`.
+void RemoveStaleTemps(const std::string& dir, const std::string& prefix,
+                      const std::vector<std::string>& names) {
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   const uint64_t stale = kStaleTempSeconds * 10'000'000;  // FILETIME counts 100 ns
-  do {
-    const std::string name = win32::Narrow(entry.cFileName);
-    if (!IsTempNameFor(name, prefix) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      continue;
+  for (const std::string& name : names) {
+    if (!IsTempNameFor(name, prefix)) continue;
+    const std::optional<std::wstring> path = win32::Widen(dir + name);
+    WIN32_FILE_ATTRIBUTE_DATA entry;
+    if (path && ::GetFileAttributesExW(path->c_str(), GetFileExInfoStandard, &entry) != 0 &&
+        (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        Ticks(now) > Ticks(entry.ftLastWriteTime) + stale) {
+      ::DeleteFileW(path->c_str());
     }
-    if (Ticks(now) > Ticks(entry.ftLastWriteTime) + stale) {
-      if (const auto path = win32::Widen(parts.dir + name)) ::DeleteFileW(path->c_str());
-    }
-  } while (::FindNextFileW(listing, &entry));
-  ::FindClose(listing);
+  }
+}
+
+void RemoveStaleTemps(const file_names::SplitName& parts, const std::string& prefix) {
+  std::vector<std::string> names;
+  if (file_names::ReadDirectory(parts.dir, names) == FileError::kOk) {
+    RemoveStaleTemps(parts.dir, prefix, names);
+  }
 }
 
 // A new file beside the target, of a name nothing else has (CREATE_NEW never opens one that is
@@ -98,51 +111,56 @@ FileError CreateTemp(const file_names::SplitName& parts, const std::string& pref
   return FileError::kIoError;
 }
 
-// Writes a temporary file beside `target` with `fill`, flushed to disk, calls `done_reading`
-// (a file open on Windows cannot be replaced, so the old one must be closed first), then hands
-// the temporary file to `place`, which puts it where it belongs. On any failure the temporary
-// file is gone and nothing else has changed.
-FileError WriteThroughTemp(const std::string& target,
-                           const std::function<FileError(HANDLE file)>& fill,
-                           const std::function<void()>& done_reading,
-                           const std::function<bool(const std::wstring& temp)>& place) {
+// Writes a temporary file beside `target` with `fill` and flushes it to disk; `temp` is its
+// path. `done_reading` is called once `fill` is done, whatever happened (a file open on Windows
+// cannot be replaced, so the old one must be closed before the new one is moved over it). On
+// any failure the temporary file is gone.
+FileError WriteTemp(const std::string& target, const std::function<FileError(HANDLE file)>& fill,
+                    const std::function<void()>& done_reading, std::wstring& temp) {
   const file_names::SplitName parts = file_names::Split(target);
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + base + ".tmp".
-  std::string temp_prefix = ".";
-  temp_prefix.append(parts.base, 0, kTempBaseMax).append(".tmp");
-  RemoveStaleTemps(parts, temp_prefix);
   win32::Handle file;
-  std::wstring temp;
-  if (FileError e = CreateTemp(parts, temp_prefix, file, temp); e != FileError::kOk) return e;
-
+  if (FileError e = CreateTemp(parts, TempPrefix(parts.base), file, temp); e != FileError::kOk) {
+    done_reading();
+    return e;
+  }
   auto fail = [&](FileError e) {
     file.Close();
     ::DeleteFileW(temp.c_str());
     return e;
   };
-  FileError filled = fill(file.get());
+  const FileError filled = fill(file.get());
   done_reading();
   if (filled != FileError::kOk) return fail(filled);
   if (::FlushFileBuffers(file.get()) == 0) return fail(FromWinError(::GetLastError(), ""));
   if (!file.Close()) return fail(FromWinError(::GetLastError(), ""));
-  if (!place(temp)) return fail(FromWinError(::GetLastError(), parts.dir));
   return FileError::kOk;
 }
 
+// Moves the finished temporary file over `target`, written through to the disk.
+FileError MoveOver(const std::wstring& temp, const std::string& target) {
+  const std::optional<std::wstring> wide = win32::Widen(target);
+  if (::MoveFileExW(temp.c_str(), wide->c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return FileError::kOk;
+  }
+  const FileError e = FromWinError(::GetLastError(), file_names::Split(target).dir);
+  ::DeleteFileW(temp.c_str());
+  return e;
+}
+
 // Replaces the file `name` refers to with what `fill` writes.
-FileError ReplaceWith(HostFileSystem& files, const std::string& name,
-                      const std::function<FileError(HANDLE file)>& fill,
+FileError ReplaceWith(const std::string& name, const std::function<FileError(HANDLE file)>& fill,
                       const std::function<void()>& done_reading) {
-  if (FileError e = files.CheckWritable(name); e != FileError::kOk) {
+  const std::string target = file_names::FindOnDisk("", name);
+  if (FileError e = file_names::CheckWritableTarget(name, target); e != FileError::kOk) {
     done_reading();
     return e;
   }
-  const std::string target = file_names::FindOnDisk("", name);
-  const std::optional<std::wstring> wide = win32::Widen(target);
-  return WriteThroughTemp(target, fill, done_reading, [&](const std::wstring& temp) {
-    return ::MoveFileExW(temp.c_str(), wide->c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  });
+  const file_names::SplitName parts = file_names::Split(target);
+  RemoveStaleTemps(parts, TempPrefix(parts.base));
+  std::wstring temp;
+  if (FileError e = WriteTemp(target, fill, done_reading, temp); e != FileError::kOk) return e;
+  return MoveOver(temp, target);
 }
 
 // Copies up to `count` bytes from `from` to `to` (all that is left with kAll); `copied` tells
@@ -178,8 +196,50 @@ FileError SkipBytes(HANDLE from, uint64_t count) {
 }  // namespace
 
 FileError HostFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
   return ReplaceWith(
-      *this, name, [&](HANDLE file) { return WriteAll(file, bytes); }, [] {});
+      name, [&](HANDLE file) { return WriteAll(file, bytes); }, [] {});
+}
+
+FileError HostFileSystem::ReplaceFiles(const DirectoryListing& listing,
+                                       std::span<const FileToWrite> files, size_t& written) {
+  written = 0;
+  // Every file is written to its temporary file and flushed first; only then are they moved
+  // into place, so a failure before that replaces nothing.
+  struct Written {
+    std::wstring temp;
+    std::string target;
+  };
+  std::vector<Written> temps;
+  temps.reserve(files.size());
+  auto fail = [&](FileError e, size_t from) {
+    for (size_t i = from; i < temps.size(); ++i) ::DeleteFileW(temps[i].temp.c_str());
+    return e;
+  };
+  for (const FileToWrite& file : files) {
+    if (file_names::IsBadName(file.name)) return fail(FileError::kBadName, 0);
+    const file_names::SplitName parts = file_names::Split(file.name);
+    const std::string base = listing.Find(parts.base).value_or(parts.base);
+    const std::string target = parts.dir + base;
+    if (FileError e = file_names::CheckWritableTarget(file.name, target); e != FileError::kOk) {
+      return fail(e, 0);
+    }
+    RemoveStaleTemps(listing.dir(), TempPrefix(base), listing.names());
+    std::wstring temp;
+    if (FileError e = WriteTemp(
+            target, [&](HANDLE out) { return WriteAll(out, file.bytes); }, [] {}, temp);
+        e != FileError::kOk) {
+      return fail(e, 0);
+    }
+    temps.push_back(Written{temp, target});
+  }
+  for (size_t i = 0; i < temps.size(); ++i) {
+    if (FileError e = MoveOver(temps[i].temp, temps[i].target); e != FileError::kOk) {
+      return fail(e, i + 1);
+    }
+    ++written;
+  }
+  return FileError::kOk;
 }
 
 FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
@@ -192,7 +252,7 @@ FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
     return e;
   }
   return ReplaceWith(
-      *this, name,
+      name,
       [&](HANDLE file) {
         if (!old.valid()) return WriteAll(file, bytes);
         uint64_t copied = 0;
@@ -205,18 +265,36 @@ FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
       [&] { old.Close(); });
 }
 
+// The seam's way of putting a finished file under a new name where a name may not be replaced.
+// Windows' own for that is MoveFileExW without MOVEFILE_REPLACE_EXISTING (CreateNewFile), which
+// needs no hard links, so FAT and exFAT drives take new files too.
+int HostFileSystem::HardLink(const std::string& from, const std::string& to) {
+  const std::optional<std::wstring> wide_from = win32::Widen(from);
+  const std::optional<std::wstring> wide_to = win32::Widen(to);
+  if (!wide_from || !wide_to) return -1;
+  return ::CreateHardLinkW(wide_to->c_str(), wide_from->c_str(), nullptr) != 0 ? 0 : -1;
+}
+
 FileError HostFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
   // Taken: an entry of the name in any letter case, which is the same file here.
   if (file_names::Exists(file_names::FindOnDisk("", name))) return FileError::kAlreadyExists;
-  const std::optional<std::wstring> wide = win32::Widen(name);
+  const file_names::SplitName parts = file_names::Split(name);
+  RemoveStaleTemps(parts, TempPrefix(parts.base));
+  std::wstring temp;
+  if (FileError e = WriteTemp(
+          name, [&](HANDLE file) { return WriteAll(file, bytes); }, [] {}, temp);
+      e != FileError::kOk) {
+    return e;
+  }
   // Moved without MOVEFILE_REPLACE_EXISTING, the finished file fails, rather than replaces,
   // when the name was taken meanwhile.
-  const FileError e = WriteThroughTemp(
-      name, [&](HANDLE file) { return WriteAll(file, bytes); }, [] {},
-      [&](const std::wstring& temp) {
-        return ::MoveFileExW(temp.c_str(), wide->c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-      });
+  const std::optional<std::wstring> wide = win32::Widen(name);
+  if (::MoveFileExW(temp.c_str(), wide->c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+    return FileError::kOk;
+  }
+  const FileError e = FromWinError(::GetLastError(), parts.dir);
+  ::DeleteFileW(temp.c_str());
   return e;
 }
 
