@@ -193,7 +193,8 @@ WINDOWS_SETUP = $(WINDOWS_OUT)/tesselo-$(VERSION)-setup.exe
 WINDOWS_TEST_PACKAGES := wine wine64 nsis xvfb xdotool x11-apps python3
 
 windows-installer: windows
-	bash scripts/windows-installer.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(VERSION)
+	bash scripts/windows-installer.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(VERSION) \
+	  $(WINDOWS_BUILD)/windows-resources/tesselo.ico
 
 # The zip and the installer under Wine (against the Linux build's output), then the program's
 # window under Wine on Xvfb; both in one new wine prefix, as making one takes a while.

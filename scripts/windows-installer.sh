@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Builds Tesselo's Windows installer from the Windows zip, with NSIS:
-#   scripts/windows-installer.sh ZIP SETUP.exe VERSION
+#   scripts/windows-installer.sh ZIP SETUP.exe VERSION [ICON.ico]
 # The installer installs exactly the zip's files (and its Start menu launcher and uninstaller);
 # the lists of what it installs and what its uninstaller removes are written here from the zip,
 # so the two cannot drift apart. Quiet unless something fails.
 set -euo pipefail
 
-if [[ $# -ne 3 ]]; then
-  echo "usage: $0 ZIP SETUP.exe VERSION" >&2
+if [[ $# -lt 3 || $# -gt 4 ]]; then
+  echo "usage: $0 ZIP SETUP.exe VERSION [ICON.ico]" >&2
   exit 2
 fi
 zip=$(realpath "$1")
 out=$(realpath -m "$2")
 version=$3
+# The program's icon for the installer, its uninstaller and the launcher; NSIS' own without it.
+icon=()
+if [[ $# -eq 4 ]]; then
+  icon=(-DICON="$(realpath "$4")")
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 nsis_dir="$(dirname "$here")/packaging/windows"
 
@@ -81,10 +86,10 @@ installed() {
 size_kb=$(du -sk "$root" | cut -f1)
 
 makensis=(makensis -V2 -WX -NOCD)
-(cd "$root" && "${makensis[@]}" -DOUTFILE="$stage/tesselo-start.exe" \
+(cd "$root" && "${makensis[@]}" "${icon[@]}" -DOUTFILE="$stage/tesselo-start.exe" \
   "$nsis_dir/tesselo-start.nsi") >"$stage/launcher.log" 2>&1 ||
   fail "makensis failed on tesselo-start.nsi: $(cat "$stage/launcher.log")"
-(cd "$root" && "${makensis[@]}" -DVERSION="$version" -DVI_VERSION="$vi_version" \
+(cd "$root" && "${makensis[@]}" "${icon[@]}" -DVERSION="$version" -DVI_VERSION="$vi_version" \
   -DOUTFILE="$out" -DINSTALL_LIST="$stage/install.nsh" -DUNINSTALL_LIST="$stage/uninstall.nsh" \
   -DLAUNCHER="$stage/tesselo-start.exe" -DSIZE_KB="$size_kb" "$nsis_dir/tesselo.nsi") \
   >"$stage/installer.log" 2>&1 || fail "makensis failed on tesselo.nsi: $(cat "$stage/installer.log")"

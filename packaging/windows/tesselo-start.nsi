@@ -5,7 +5,7 @@
 ; their Documents folder has been moved, and again after the folder was deleted; a shortcut's
 ; fixed working folder would do none of that. Built with NSIS as a silent program that has no
 ; window of its own:
-;   makensis -DOUTFILE=tesselo-start.exe tesselo-start.nsi
+;   makensis -DOUTFILE=tesselo-start.exe [-DICON=tesselo.ico] tesselo-start.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor zlib
@@ -13,6 +13,9 @@ SilentInstall silent
 RequestExecutionLevel user
 Name "Tesselo"
 OutFile "${OUTFILE}"
+!ifdef ICON
+  Icon "${ICON}"
+!endif
 
 !include FileFunc.nsh
 !include LogicLib.nsh

@@ -1,6 +1,6 @@
 ; Tesselo's Windows installer, built by scripts/windows-installer.sh from the files of the zip:
 ;   makensis -DVERSION=V -DVI_VERSION=A.B.C.D -DOUTFILE=SETUP.exe -DINSTALL_LIST=F -DUNINSTALL_LIST=F
-;            -DLAUNCHER=tesselo-start.exe -DSIZE_KB=N tesselo.nsi
+;            -DLAUNCHER=tesselo-start.exe -DSIZE_KB=N [-DICON=tesselo.ico] tesselo.nsi
 ; INSTALL_LIST holds the File lines of every file of the zip and UNINSTALL_LIST a Delete line
 ; for each and an RMDir for each of its folders: the uninstaller removes exactly what was
 ; installed and leaves anything else, the user's tiles above all, where it is.
@@ -19,6 +19,10 @@ RequestExecutionLevel admin
 
 Name "Tesselo ${VERSION}"
 OutFile "${OUTFILE}"
+!ifdef ICON
+  Icon "${ICON}"
+  UninstallIcon "${ICON}"
+!endif
 InstallDir "$PROGRAMFILES64\Tesselo"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
