@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -67,6 +68,10 @@ std::filesystem::path Utf8Path(const std::string& name);
 // FIFOs, and its devices are no entries of a directory a link could lead to.
 bool MakeFifo(const std::filesystem::path& path);
 bool MakeLinkToDevice(const std::filesystem::path& link);
+
+// A new empty file for reading and writing, gone once closed (std::tmpfile, which on Windows
+// makes its file in the root of the drive, under names that other processes may take too).
+std::FILE* TemporaryFile();
 
 // Sets the environment variable `name` to `value`, or removes it when there is none.
 void SetEnvironment(const char* name, const std::optional<std::string>& value);

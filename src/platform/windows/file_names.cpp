@@ -1,5 +1,7 @@
 #include "platform/windows/file_names.h"
 
+#include <algorithm>
+
 #include "platform/text_forms.h"
 
 namespace tesselo::platform::file_names {
@@ -12,6 +14,20 @@ bool IsSeparator(char c) {
 bool IsDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+}
+
+// Names Windows takes for its devices in every folder, with any extension (CON, NUL.txt,
+// COM1, ...): opening one opens the device, which may already do something.
+bool IsDeviceName(const std::string& base) {
+  std::string stem = base.substr(0, base.find('.'));
+  while (!stem.empty() && (stem.back() == ' ')) stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+         stem[3] >= '1' && stem[3] <= '9';
 }
 
 bool IsDirectory(const std::string& path) {
@@ -28,8 +44,20 @@ SplitName Split(const std::string& name) {
   return {name.substr(0, cut + 1), name.substr(cut + 1)};
 }
 
+// Windows keeps names of up to 255 UTF-16 units.
+constexpr size_t kNameMax = 255;
+
 bool IsBadName(const std::string& name) {
-  return name.empty() || name.find('\0') != std::string::npos || !IsUtf8(name);
+  if (name.empty() || name.find('\0') != std::string::npos || !IsUtf8(name)) return true;
+  // Too long a name is no name at all, not a missing file.
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    const std::optional<std::wstring> part = win32::Widen(name.substr(start, end - start));
+    if (!part || part->size() > kNameMax) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 bool IsRooted(const std::string& name) {
@@ -79,9 +107,6 @@ std::string FindOnDisk(const std::string& prefix, const std::string& name) {
   return found ? prefix + parts.dir + *found : exact;
 }
 
-// Windows keeps names of up to 255 UTF-16 units.
-constexpr size_t kNameMax = 255;
-
 FileError CheckWritableTarget(const std::string& name, const std::string& target) {
   const SplitName parts = Split(name);
   const DWORD dir = Attributes(parts.DirPath());
@@ -91,24 +116,21 @@ FileError CheckWritableTarget(const std::string& name, const std::string& target
                                          : FromWinError(error, parts.DirPath());
   }
   if ((dir & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileError::kPathNotFound;
-  if (parts.base.empty()) return FileError::kNotAFile;  // names the directory itself
-  const std::optional<std::wstring> base = win32::Widen(parts.base);
-  if (!base || base->size() > kNameMax) return FileError::kBadName;
+  // A name of the directory itself, or of a device (CON, NUL, ...) whatever the folder holds.
+  if (parts.base.empty() || IsDeviceName(parts.base)) return FileError::kNotAFile;
 
   const DWORD old = Attributes(target);
   if (old == INVALID_FILE_ATTRIBUTES) return FileError::kOk;
   // Only a plain file is replaced; a directory of that name stays.
   if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::kNotAFile;
   if ((old & FILE_ATTRIBUTE_READONLY) != 0) return FileError::kAccessDenied;
-  // A device name (CON, NUL, ...) is no file to replace, whatever the directory holds.
-  win32::Handle file;
-  if (OpenPlainFile(target, parts.dir, file) == FileError::kNotAFile) return FileError::kNotAFile;
   return FileError::kOk;
 }
 
 FileError OpenPlainFile(const std::string& path, const std::string& dir, win32::Handle& out) {
   const std::optional<std::wstring> wide = win32::Widen(path);
   if (!wide) return FileError::kBadName;
+  if (IsDeviceName(Split(path).base)) return FileError::kNotAFile;
   const DWORD attributes = ::GetFileAttributesW(wide->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return FileError::kNotAFile;

@@ -19,7 +19,8 @@ struct SplitName {
 
 SplitName Split(const std::string& name);
 
-// Names Windows cannot take at all (not UTF-8, a NUL inside).
+// Names Windows cannot take at all (not UTF-8, a NUL inside, a part longer than 255 UTF-16
+// units).
 bool IsBadName(const std::string& name);
 
 // Whether `name` is absolute or names a drive ("\games", "C:\games", "C:tile.tsl").

@@ -14,6 +14,10 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   }
 }
 
+std::FILE* TemporaryFile() {
+  return std::tmpfile();
+}
+
 bool MakeFifo(const std::filesystem::path& path) {
   return mkfifo(path.c_str(), 0644) == 0;
 }
