@@ -21,7 +21,7 @@ PREFIX ?= /usr/local
         clang-tests \
         install deb \
         web web-run web-test web-deps web-docs \
-        windows windows-deps windows-test
+        windows windows-deps windows-test windows-installer windows-package-test
 
 all: build
 
@@ -46,6 +46,7 @@ test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory windows-test
+	$(MAKE) --no-print-directory windows-package-test
 	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory asan
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -182,3 +183,25 @@ windows: windows-deps $(WINDOWS_BUILD)/CMakeCache.txt
 windows-test: build windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows installer, build/windows/tesselo-VERSION-setup.exe (NSIS, 64-bit), made from the
+# files of the Windows zip that make windows writes.
+VERSION := $(shell sed -n 's/^project.tesselo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WINDOWS_OUT ?= $(BUILD)/windows
+WINDOWS_ZIP = $(WINDOWS_OUT)/tesselo-$(VERSION)-win64.zip
+WINDOWS_SETUP = $(WINDOWS_OUT)/tesselo-$(VERSION)-setup.exe
+WINDOWS_TEST_PACKAGES := wine wine64 nsis xvfb xdotool x11-apps python3
+
+windows-installer: windows
+	bash scripts/windows-installer.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(VERSION) \
+	  $(WINDOWS_BUILD)/windows-resources/tesselo.ico
+
+# The zip and the installer under Wine (against the Linux build's output), then the program's
+# window under Wine on Xvfb; both in one new wine prefix, as making one takes a while.
+windows-package-test: build windows-installer
+	@bash scripts/ensure-packages.sh $(WINDOWS_TEST_PACKAGES)
+	rm -rf $(WINDOWS_OUT)/test-wine
+	bash tests/packaging/windows_install_test.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(BUILD) \
+	  scripts/wine-run.sh $(WINDOWS_OUT)/test-wine
+	python3 tests/packaging/windows_window_test.py $(WINDOWS_ZIP) scripts/wine-run.sh \
+	  $(WINDOWS_OUT)/test-wine

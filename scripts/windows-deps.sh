@@ -4,7 +4,8 @@
 # googletest, into CACHE_DIR/prefix.
 #   scripts/windows-deps.sh CACHE_DIR        (JOBS=N sets the build's parallel jobs)
 # zlib comes built from Debian's libz-mingw-w64-dev. A stamp in CACHE_DIR names the source
-# versions and this script's own digest, so a run that would build the same again does nothing.
+# versions and a digest of this script and the toolchain file, so a run that would build the
+# same again does nothing. The licences of what is built go to CACHE_DIR/prefix/share/licenses.
 # Quiet when all is well: the builds' output goes to CACHE_DIR/logs, and a failure prints the
 # end of the log it happened in.
 set -euo pipefail
@@ -132,14 +133,19 @@ ensure_deb_src() {
   done
 }
 
-ensure_deb_src
-
 digest=$(cat "$0" "$toolchain" | sha256sum | cut -d' ' -f1)
 stamp="$cache/stamp"
 stamped_version() {
   [[ -f "$stamp" ]] && grep -q "^recipe $digest\$" "$stamp" && sed -n "s/^source $1 //p" "$stamp"
   return 0
 }
+
+# Without root and without deb-src entries, a cache built by this recipe is taken as it is.
+if [[ $(id -u) -ne 0 && -n "$(stamped_version libsdl2)" && -f "$cache/prefix/lib/libSDL2.a" ]] &&
+  [[ -z "$(source_versions libsdl2)" ]]; then
+  exit 0
+fi
+ensure_deb_src
 
 # The newest version of each source whose files the archive gives: a security update's newest
 # source may be missing from a mirror (404), and then the one before it is taken. A version
@@ -188,8 +194,10 @@ rm -f "$stamp"
 rm -rf "$cache/prefix" "$cache/work"
 mkdir -p "$cache/work"
 prefix="$cache/prefix"
+# Nothing of these builds runs under Wine (TESSELO_WINE=OFF): no wine prefix for each.
 cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTESSELO_WINDOWS_PREFIX="$prefix"
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib)
+  -DTESSELO_WINE=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_INSTALL_LIBDIR=lib)
 
 # SDL2: the program uses video, events and timers. Audio, game controllers, haptics, sensors
 # and HID devices are left out, which also makes the build markedly shorter.

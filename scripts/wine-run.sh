@@ -3,7 +3,8 @@
 #   scripts/wine-run.sh WINEPREFIX PROGRAM.exe [ARGS...]
 # The cross build names it as its emulator, with a prefix in the build tree. The prefix is made
 # on first use, once, however many runs start together; Wine's offers to install Mono and Gecko
-# are declined, as nothing here needs them. The program's exit status is this script's.
+# are declined, as nothing here needs them, and it adds no menu entries to the desktop. The
+# program's exit status is this script's.
 set -eu
 if [ $# -lt 2 ]; then
   echo "usage: $0 WINEPREFIX PROGRAM.exe [ARGS...]" >&2
@@ -14,7 +15,7 @@ WINEPREFIX=$(cd "$1" && pwd)
 shift
 export WINEPREFIX
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 if command -v wine >/dev/null 2>&1; then
   wine=wine

@@ -18,7 +18,7 @@ endif()
 if(TESSELO_WINDOWS_PREFIX)
   set(ENV{TESSELO_WINDOWS_PREFIX} "${TESSELO_WINDOWS_PREFIX}")
 endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESSELO_WINDOWS_PREFIX)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESSELO_WINDOWS_PREFIX TESSELO_WINE)
 
 set(CMAKE_FIND_ROOT_PATH ${TESSELO_WINDOWS_PREFIX} /usr/${TESSELO_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -40,6 +40,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # suffixes after this file is read, so they are set again once a project has started.
 set(CMAKE_PROJECT_INCLUDE "${CMAKE_CURRENT_LIST_DIR}/mingw-w64-static.cmake")
 
+# -DTESSELO_WINE=OFF (the dependency build) runs nothing under Wine and makes no wine prefix.
+if(DEFINED TESSELO_WINE AND NOT TESSELO_WINE)
+  return()
+endif()
 get_filename_component(_tesselo_source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_tesselo_source}/scripts/wine-run.sh;${CMAKE_BINARY_DIR}/wine")
 # Making a wine prefix takes several seconds: made here once, not by the first of the build's
