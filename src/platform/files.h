@@ -160,9 +160,12 @@ class HostFileSystem : public FileSystem {
   const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
 
  protected:
-  // link(2), through which CreateNewFile puts a finished file under its name; a test stands in
-  // a file system without hard links here.
+#ifndef _WIN32
+  // link(2), through which CreateNewFile puts a finished file under its name on POSIX systems
+  // (Windows moves it there without replacing instead); a test stands in a file system without
+  // hard links here.
   virtual int HardLink(const std::string& from, const std::string& to);
+#endif
 
  private:
   std::vector<std::filesystem::path> data_dirs_;

@@ -265,16 +265,6 @@ FileError HostFileSystem::RewriteFile(const std::string& name, uint64_t at,
       [&] { old.Close(); });
 }
 
-// The seam's way of putting a finished file under a new name where a name may not be replaced.
-// Windows' own for that is MoveFileExW without MOVEFILE_REPLACE_EXISTING (CreateNewFile), which
-// needs no hard links, so FAT and exFAT drives take new files too.
-int HostFileSystem::HardLink(const std::string& from, const std::string& to) {
-  const std::optional<std::wstring> wide_from = win32::Widen(from);
-  const std::optional<std::wstring> wide_to = win32::Widen(to);
-  if (!wide_from || !wide_to) return -1;
-  return ::CreateHardLinkW(wide_to->c_str(), wide_from->c_str(), nullptr) != 0 ? 0 : -1;
-}
-
 FileError HostFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = CheckWritable(name); e != FileError::kOk) return e;
   // Taken: an entry of the name in any letter case, which is the same file here.
