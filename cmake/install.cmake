@@ -80,7 +80,10 @@ with colours picked from a 256-colour palette, and saves them as files that a
 QBasic game loads with BLOAD and draws with PUT. It re-creates a 1990s MS-DOS
 program in a window that shows the old 320 x 200 screen pixel for pixel.
 .
-The tsl command turns tile files into PNG pictures and back.")
+The tsl command works on tile files from the shell: info checks them, png and
+import turn them into PNG pictures and back, sheet draws contact sheets, slice
+cuts a sprite sheet into tiles, bas writes them as QBasic source for a game,
+and palette writes the palette for other paint programs.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

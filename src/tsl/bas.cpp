@@ -1,7 +1,8 @@
 #include "tsl/bas.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
-#include <set>
 
 #include "tsl/sheet.h"
 
@@ -12,10 +13,43 @@ bool IsAsciiAlnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
+
+// QuickBASIC 4.5's reserved words, and the names of its statements and functions, which QBasic
+// takes for the same (sorted, for the search).
+constexpr std::array<std::string_view, 223> kKeywords = {
+    "ABS",      "ABSOLUTE", "ACCESS",    "ALIAS",  "AND",     "ANY",     "APPEND",    "AS",
+    "ASC",      "ATN",      "BASE",      "BEEP",   "BINARY",  "BLOAD",   "BSAVE",     "BYVAL",
+    "CALL",     "CALLS",    "CASE",      "CDBL",   "CDECL",   "CHAIN",   "CHDIR",     "CHR$",
+    "CINT",     "CIRCLE",   "CLEAR",     "CLNG",   "CLOSE",   "CLS",     "COLOR",     "COM",
+    "COMMAND$", "COMMON",   "CONST",     "COS",    "CSNG",    "CSRLIN",  "CVD",       "CVDMBF",
+    "CVI",      "CVL",      "CVS",       "CVSMBF", "DATA",    "DATE$",   "DECLARE",   "DEF",
+    "DEFDBL",   "DEFINT",   "DEFLNG",    "DEFSNG", "DEFSTR",  "DIM",     "DO",        "DOUBLE",
+    "DRAW",     "ELSE",     "ELSEIF",    "END",    "ENDIF",   "ENVIRON", "ENVIRON$",  "EOF",
+    "EQV",      "ERASE",    "ERDEV",     "ERDEV$", "ERL",     "ERR",     "ERROR",     "EXIT",
+    "EXP",      "FIELD",    "FILEATTR",  "FILES",  "FIX",     "FOR",     "FRE",       "FREEFILE",
+    "FUNCTION", "GET",      "GOSUB",     "GOTO",   "HEX$",    "IF",      "IMP",       "INKEY$",
+    "INP",      "INPUT",    "INPUT$",    "INSTR",  "INT",     "INTEGER", "INTERRUPT", "IOCTL",
+    "IOCTL$",   "IS",       "KEY",       "KILL",   "LBOUND",  "LCASE$",  "LEFT$",     "LEN",
+    "LET",      "LINE",     "LIST",      "LOC",    "LOCAL",   "LOCATE",  "LOCK",      "LOF",
+    "LOG",      "LONG",     "LOOP",      "LPOS",   "LPRINT",  "LSET",    "LTRIM$",    "MID$",
+    "MKD$",     "MKDIR",    "MKDMBF$",   "MKI$",   "MKL$",    "MKS$",    "MKSMBF$",   "MOD",
+    "NAME",     "NEXT",     "NOT",       "OCT$",   "OFF",     "ON",      "OPEN",      "OPTION",
+    "OR",       "OUT",      "OUTPUT",    "PAINT",  "PALETTE", "PCOPY",   "PEEK",      "PEN",
+    "PLAY",     "PMAP",     "POINT",     "POKE",   "POS",     "PRESET",  "PRINT",     "PSET",
+    "PUT",      "RANDOM",   "RANDOMIZE", "READ",   "REDIM",   "REM",     "RESET",     "RESTORE",
+    "RESUME",   "RETURN",   "RIGHT$",    "RMDIR",  "RND",     "RSET",    "RTRIM$",    "RUN",
+    "SADD",     "SCREEN",   "SEEK",      "SEG",    "SELECT",  "SETMEM",  "SGN",       "SHARED",
+    "SHELL",    "SIGNAL",   "SIN",       "SINGLE", "SLEEP",   "SOUND",   "SPACE$",    "SPC",
+    "SQR",      "STATIC",   "STEP",      "STICK",  "STOP",    "STR$",    "STRIG",     "STRING",
+    "STRING$",  "SUB",      "SWAP",      "SYSTEM", "TAB",     "TAN",     "THEN",      "TIME$",
+    "TIMER",    "TO",       "TROFF",     "TRON",   "TYPE",    "UBOUND",  "UCASE$",    "UEVENT",
+    "UNLOCK",   "UNTIL",    "USING",     "VAL",    "VARPTR",  "VARPTR$", "VARSEG",    "VIEW",
+    "WAIT",     "WEND",     "WHILE",     "WIDTH",  "WINDOW",  "WRITE",   "XOR"};
 
 std::string NameStem(const std::string& file) {
   std::string leaf = file.substr(file.find_last_of('/') + 1);
@@ -41,6 +75,118 @@ class Lines {
  private:
   std::string text_;
 };
+
+std::string Hex(const std::vector<int16_t>& words) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (int16_t w : words) {
+    const auto u = static_cast<uint16_t>(w);
+    for (const int byte : {u & 0xFF, u >> 8}) {
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 0xF];
+    }
+  }
+  return hex;
+}
+
+// The source's statements, comments and string literals left out: each a list of words
+// (names with their type suffix, numbers, and single characters of punctuation), in capitals.
+std::vector<std::vector<std::string>> Statements(std::string_view source) {
+  std::vector<std::vector<std::string>> statements(1);
+  size_t i = 0;
+  bool line_start = true;
+  auto end_statement = [&] {
+    if (!statements.back().empty()) statements.emplace_back();
+  };
+  while (i < source.size()) {
+    const char c = source[i];
+    if (c == '\r' || c == '\n') {
+      end_statement();
+      line_start = true;
+      ++i;
+      continue;
+    }
+    if (c == '\'') {  // a comment to the line's end
+      while (i < source.size() && source[i] != '\n' && source[i] != '\r') ++i;
+      continue;
+    }
+    if (c == '"') {  // a string literal, to its closing quote or the line's end
+      ++i;
+      while (i < source.size() && source[i] != '"' && source[i] != '\n' && source[i] != '\r') {
+        ++i;
+      }
+      if (i < source.size() && source[i] == '"') ++i;
+      statements.back().push_back("\"");
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < source.size() &&
+             (IsAsciiAlnum(source[end]) || source[end] == '.' || source[end] == '_')) {
+        ++end;
+      }
+      if (end < source.size() && std::string_view("%&!#$").find(source[end]) != std::string::npos) {
+        ++end;
+      }
+      std::string word = Upper(source.substr(i, end - i));
+      i = end;
+      if (word == "REM") {
+        while (i < source.size() && source[i] != '\n' && source[i] != '\r') ++i;
+        continue;
+      }
+      // A line label: a name first on its line, straight followed by a colon.
+      if (line_start && statements.back().empty() && i < source.size() && source[i] == ':') {
+        statements.back().push_back(word);
+        statements.back().push_back("LABEL:");
+        ++i;
+        end_statement();
+        line_start = false;
+        continue;
+      }
+      statements.back().push_back(word);
+      line_start = false;
+      continue;
+    }
+    if (c == ':') {
+      end_statement();
+      line_start = false;
+    } else if (c != ' ' && c != '\t') {
+      statements.back().push_back(std::string(1, c));
+      line_start = false;
+    }
+    ++i;
+  }
+  return statements;
+}
+
+bool IsName(const std::string& word) {
+  return !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]));
+}
+
+// A name without its type suffix.
+std::string Bare(std::string word) {
+  if (!word.empty() && std::string_view("%&!#$").find(word.back()) != std::string::npos) {
+    word.pop_back();
+  }
+  return word;
+}
+
+// The names of a DIM-like list ("SHARED a, b(1 TO 5) AS INTEGER, c$"): each item's first name.
+void ListNames(const std::vector<std::string>& words, std::set<std::string>& out) {
+  int depth = 0;
+  bool item_start = true;
+  bool in_block_name = false;  // COMMON /block/
+  for (size_t k = 1; k < words.size(); ++k) {
+    const std::string& w = words[k];
+    if (w == "(") ++depth;
+    if (w == ")") --depth;
+    if (depth == 0 && w == ",") item_start = true;
+    if (w == "/") in_block_name = !in_block_name;
+    if (!item_start || in_block_name || w == "SHARED" || w == "PRESERVE" || !IsName(w)) continue;
+    out.insert(Bare(w));
+    item_start = false;
+  }
+}
 
 }  // namespace
 
@@ -73,13 +219,64 @@ std::vector<std::string> ArrayNames(const std::vector<std::string>& files) {
   return names;
 }
 
-bool IsBasicName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxBasicName) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    if (!IsAsciiAlnum(c)) return false;
+SubLocals LocalsOf(const std::string& sub_name) {
+  return SubLocals{sub_name + "Hex", sub_name + "Pair", sub_name + "Word"};
+}
+
+bool IsBasicKeyword(std::string_view name) {
+  const std::string upper = Upper(name);
+  for (const std::string& form : {upper, upper + "$"}) {
+    if (std::binary_search(kKeywords.begin(), kKeywords.end(), form)) return true;
   }
-  return true;
+  return false;
+}
+
+std::optional<std::string> SubNameProblem(const std::string& name) {
+  const bool letters = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                       std::all_of(name.begin(), name.end(), IsAsciiAlnum);
+  if (!letters || name.size() > kMaxSubName) {
+    return "--sub wants a letter, then letters and digits, at most " + std::to_string(kMaxSubName) +
+           " in all, not \"" + name + "\"";
+  }
+  if (IsBasicKeyword(name)) return "--sub " + name + " is a word QBasic keeps for itself";
+  if (Upper(name).rfind("FN", 0) == 0) {
+    return "--sub " + name + " begins with FN, which QBasic keeps for DEF FN functions";
+  }
+  return std::nullopt;
+}
+
+std::set<std::string> DefinedBasicNames(std::string_view source) {
+  std::set<std::string> names;
+  for (const std::vector<std::string>& s : Statements(source)) {
+    if (s.empty()) continue;
+    const std::string& first = s[0];
+    if (s.size() == 2 && s[1] == "LABEL:") {
+      names.insert(Bare(first));
+    } else if ((first == "SUB" || first == "FUNCTION" || first == "TYPE") && s.size() > 1 &&
+               IsName(s[1])) {
+      names.insert(Bare(s[1]));
+    } else if (first == "DECLARE" && s.size() > 2 && IsName(s[2])) {
+      names.insert(Bare(s[2]));
+    } else if (first == "DEF" && s.size() > 1 && IsName(s[1]) && s[1].rfind("SEG", 0) != 0) {
+      names.insert(Bare(s[1]));
+    } else if (first == "DIM" || first == "REDIM" || first == "COMMON" || first == "STATIC" ||
+               first == "SHARED") {
+      ListNames(s, names);
+    } else if (first == "CONST") {
+      ListNames(s, names);
+    } else if (IsName(first) && !IsBasicKeyword(Bare(first)) && s.size() > 1 &&
+               (s[1] == "=" || s[1] == "(")) {
+      // A variable or array given a value without DIM: QBasic makes it there and then.
+      size_t k = 1;
+      for (int depth = 0; k < s.size(); ++k) {
+        if (s[k] == "(") ++depth;
+        if (s[k] == ")") --depth;
+        if (depth == 0 && s[k] != ")") break;
+      }
+      if (k < s.size() && s[k] == "=") names.insert(Bare(first));
+    }
+  }
+  return names;
 }
 
 std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_name) {
@@ -88,8 +285,10 @@ std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_na
   const std::vector<std::string> arrays = ArrayNames(files);
   std::vector<std::vector<int16_t>> words;
   for (const BasTile& t : tiles) words.push_back(BlockWords(t.tile));
-  const std::string counter = sub_name + "Word%";
-  const std::string label = sub_name + "Data";
+  const SubLocals local = LocalsOf(sub_name);
+  const std::string hex = local.hex + "$";
+  const std::string pair = local.pair + "$";
+  const std::string word = local.word + "%";
 
   Lines out;
   out.Add("");
@@ -102,26 +301,23 @@ std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_na
   out.Add("'   CALL " + sub_name);
   out.Add("' and draw a tile with its top-left corner at x, y so:");
   out.Add("'   PUT (x, y), " + arrays[0] + "%, PSET");
+  out.Add("' The SUB reads no DATA, so the program's own READ goes on where it was.");
   out.Add("SUB " + sub_name);
-  out.Add("RESTORE " + label);
-  for (size_t i = 0; i < tiles.size(); ++i) {
-    out.Add("FOR " + counter + " = 0 TO " + std::to_string(words[i].size() - 1) + ": READ " +
-            arrays[i] + "%(" + counter + "): NEXT " + counter);
-  }
-  out.Add("EXIT SUB");
-  out.Add(label + ":");
+  out.Add("DIM " + hex + ", " + pair + ", " + word);
   for (size_t i = 0; i < tiles.size(); ++i) {
     out.Add("' " + arrays[i] + ": " + SheetLabel(tiles[i].file) + ", " +
             std::to_string(tiles[i].tile.width) + " x " + std::to_string(tiles[i].tile.height) +
             " pixels");
-    for (size_t first = 0; first < words[i].size(); first += kWordsPerDataLine) {
-      std::string line = "DATA ";
-      for (size_t k = first; k < words[i].size() && k < first + kWordsPerDataLine; ++k) {
-        if (k > first) line += ", ";
-        line += std::to_string(words[i][k]);
-      }
-      out.Add(line);
+    const std::string digits = Hex(words[i]);
+    for (size_t first = 0; first < digits.size(); first += kHexDigitsPerLine) {
+      const std::string literal = "\"" + digits.substr(first, kHexDigitsPerLine) + "\"";
+      out.Add(hex + " = " + (first == 0 ? literal : hex + " + " + literal));
     }
+    out.Add("FOR " + word + " = 0 TO " + std::to_string(words[i].size() - 1));
+    out.Add(pair + " = MID$(" + hex + ", 4 * " + word + " + 1, 4)");
+    out.Add(arrays[i] + "%(" + word + ") = CVI(CHR$(VAL(\"&H\" + LEFT$(" + pair +
+            ", 2))) + CHR$(VAL(\"&H\" + RIGHT$(" + pair + ", 2))))");
+    out.Add("NEXT " + word);
   }
   out.Add("END SUB");
   return out.Take();

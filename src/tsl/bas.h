@@ -1,17 +1,23 @@
-// Tiles as QBasic source: DATA lines holding, for each tile, the very words that BLOAD of its
-// tile file puts into an integer array (the block's width in bits, its height, then the pixel
-// bytes two to a word, low byte first), and a SUB that READs them into one array per tile, so
-// a game draws its tiles with PUT and needs no tile file beside it.
+// Tiles as QBasic source: for each tile, the very words that BLOAD of its tile file puts into an
+// integer array (the block's width in bits, its height, then the pixel bytes two to a word, low
+// byte first), held as text in the SUB itself, and turned into the array's words there, so a
+// game draws its tiles with PUT and needs no tile file beside it.
 //
-// The text runs unchanged in QBasic 4.5 and QB64: lines end in CR LF and stay well under 255
-// characters, every value is a decimal integer in -32768..32767 (a word above 32767 is written
-// as the negative number of the same bits), the DATA lines sit inside the SUB behind a label
-// of its own that the SUB RESTOREs to first, and no name ends up a keyword of either: arrays
-// are "Tile" and the file's name, the loop counter is the SUB's own.
+// The text follows QuickBASIC 4.5's rules, and QB64's: no DATA, READ, RESTORE or line label at
+// all, so the SUB stays a plain procedure and the game's own READ position is never moved; every
+// variable the SUB uses is declared (its own with DIM, the arrays by the DIM SHARED lines the
+// comment gives), so it compiles under OPTION _EXPLICIT; lines end in CR LF and stay well under
+// the QBasic editor's 255 characters; only printable ASCII. Each tile's words are hexadecimal
+// digits in string literals, four a word (low byte first, as in the file), and each word is
+// made with CVI from its two bytes, CHR$(VAL("&H" + two digits)): no number ever overflows,
+// whatever QBasic makes of "&H" values of four digits.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tsl/tile.h"
@@ -21,7 +27,8 @@ namespace tesselo::tsl {
 inline constexpr char kDefaultSubName[] = "LoadTiles";
 // QBasic's limit for a name.
 inline constexpr size_t kMaxBasicName = 40;
-inline constexpr int kWordsPerDataLine = 16;
+// Hexadecimal digits in each string literal: 16 words.
+inline constexpr size_t kHexDigitsPerLine = 64;
 
 struct BasTile {
   std::string file;  // the tile file's name, for the array's name and the comments
@@ -37,9 +44,30 @@ std::vector<int16_t> BlockWords(const Tile& tile);
 // TileMyHero), at most 40 characters, made unique (QBasic ignores letter case) by a number.
 std::vector<std::string> ArrayNames(const std::vector<std::string>& files);
 
-// Whether `name` is a name this program may give a SUB: a letter, then letters and digits, at
-// most 40 characters.
-bool IsBasicName(const std::string& name);
+// The names the SUB declares for itself: the hexadecimal text, the word's four digits and the
+// counter, the SUB's name and "Hex", "Pair" and "Word" (so they cannot meet a SHARED name of
+// another set of tiles).
+struct SubLocals {
+  std::string hex, pair, word;  // without the type suffix
+};
+SubLocals LocalsOf(const std::string& sub_name);
+// The longest SUB name whose locals stay within QBasic's 40 characters.
+inline constexpr size_t kMaxSubName = kMaxBasicName - 4;
+
+// Whether `name` is one of QBasic's reserved words (letter case ignored; a word ending in "$",
+// such as CHR$, counts without it too).
+bool IsBasicKeyword(std::string_view name);
+
+// Why `name` cannot be a SUB's name, or nullopt when it can: a letter, then letters and digits,
+// at most kMaxSubName in all, no reserved word, not beginning with FN (QBasic keeps those for
+// DEF FN functions).
+std::optional<std::string> SubNameProblem(const std::string& name);
+
+// The names QBasic source defines at module level or as procedures, in capitals and without
+// type suffix: SUB, FUNCTION and DECLARE names, arrays and variables of DIM, REDIM, COMMON and
+// STATIC, CONST names, TYPE names, line labels, and the variables and arrays given a value
+// without DIM (QBasic makes them there). Comments and string literals are skipped.
+std::set<std::string> DefinedBasicNames(std::string_view source);
 
 // The text, CR LF after every line; it begins with an empty line, which also ends a last line
 // of the file it is appended to that lacks its line end.

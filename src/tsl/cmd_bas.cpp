@@ -1,4 +1,8 @@
 // tsl bas: tiles as QBasic source, so a game keeps its pictures inside its .bas file.
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "tsl/bas.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
+#include "tsl/file_access.h"
 #include "tsl/outputs.h"
 #include "tsl/tile.h"
 #include "tsl/tsl.h"
@@ -15,18 +20,73 @@
 namespace tesselo::tsl {
 namespace {
 
-// The SUB's name with "Data" or "Word" after it names its label and counter.
-constexpr size_t kMaxSubName = kMaxBasicName - 4;
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The QBasic file the text is added to, as it is now; empty when it is not there yet.
+std::string ExistingSource(platform::FileSystem& files, const std::string& name) {
+  std::unique_ptr<platform::FileHandle> file;
+  const platform::FileError opened = files.OpenExisting(name, file);
+  if (opened == platform::FileError::kNotFound) return "";
+  if (opened != platform::FileError::kOk) {
+    throw Failure(name, "cannot read: " + FileErrorText(opened));
+  }
+  std::string text;
+  std::vector<uint8_t> chunk(64 << 10);
+  for (;;) {
+    size_t got = 0;
+    if (platform::FileError e = file->Read(chunk, got); e != platform::FileError::kOk) {
+      throw Failure(name, "cannot read: " + FileErrorText(e));
+    }
+    text.append(chunk.begin(), chunk.begin() + static_cast<long>(got));
+    if (got < chunk.size()) return text;
+  }
+}
+
+// Refuses every name the text would define that the program has already, or that meets
+// another of its own: QBasic would stop at it ("Duplicate definition", "Name already in use").
+void CheckNames(const std::string& sub_name, const std::vector<BasTile>& tiles,
+                const std::optional<std::string>& output, platform::FileSystem& files) {
+  std::vector<std::string> tile_files;
+  for (const BasTile& t : tiles) tile_files.push_back(t.file);
+  const std::vector<std::string> arrays = ArrayNames(tile_files);
+  const SubLocals locals = LocalsOf(sub_name);
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    if (Upper(arrays[i]) == Upper(sub_name)) {
+      throw UsageError("--sub " + sub_name + " is the name of the array for " + tiles[i].file +
+                       "; take another");
+    }
+  }
+  if (!output) return;
+  const std::set<std::string> defined = DefinedBasicNames(ExistingSource(files, *output));
+  for (const std::string& name : {sub_name, locals.hex, locals.pair, locals.word}) {
+    if (defined.count(Upper(name)) != 0) {
+      throw UsageError(*output + " already defines " + name +
+                       "; name the SUB of these tiles otherwise with --sub");
+    }
+  }
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    if (defined.count(Upper(arrays[i])) != 0) {
+      throw UsageError(*output + " already defines " + arrays[i] + ", the array for " +
+                       tiles[i].file +
+                       ": that tile is in the program already, or copy it under another name "
+                       "(and take another --sub for the new set)");
+    }
+  }
+}
 
 int Run(Context& context, const Arguments& args) {
   if (args.operands.empty()) throw UsageError("name at least one tile file");
   const std::string sub_name = args.Value("sub").value_or(kDefaultSubName);
-  if (!IsBasicName(sub_name) || sub_name.size() > kMaxSubName) {
-    throw UsageError("--sub wants a letter, then letters and digits, at most " +
-                     std::to_string(kMaxSubName) + " in all, not \"" + sub_name + "\"");
+  if (const std::optional<std::string> problem = SubNameProblem(sub_name)) {
+    throw UsageError(*problem);
   }
   const std::optional<std::string> output = args.Value("output");
-  if (output) CheckOutput(context.files, *output, ".bas", OutputName::kEditorRule, args.operands);
+  if (output) {
+    CheckOutput(context.files, *output, ".bas", OutputName::kEditorRule, args.operands);
+  }
 
   std::vector<BasTile> tiles;
   size_t unread = 0;
@@ -43,6 +103,7 @@ int Run(Context& context, const Arguments& args) {
                   "not written: " + std::to_string(unread) + " of " +
                       std::to_string(args.operands.size()) + " tiles cannot be read");
   }
+  CheckNames(sub_name, tiles, output, context.files);
   const std::string text = BasText(tiles, sub_name);
   if (!output) {
     context.out << text;
@@ -63,17 +124,21 @@ Command BasCommand() {
   return Command{
       "bas",
       "FILE.tsl... [-o OUT.bas] [--sub NAME]",
-      "tiles as QBasic DATA lines and a SUB that loads them into arrays",
-      "Writes QBasic source (for QBasic 4.5 and QB64) that holds the tiles as DATA lines,\n"
-      "and a SUB that fills one integer array per tile with the words BLOAD of the tile file\n"
-      "would load, so the game draws each with PUT and needs no tile file. Each array is\n"
-      "named Tile and the file's name (house.tsl: TileHouse%). A comment shows the DIM and\n"
-      "PUT lines to use. The text goes to standard output, or is added to the end of OUT.bas\n"
-      "as the Progger adds its text: the file is created when missing, the text is written\n"
-      "from a final Ctrl-Z on, and the file gets all of it or none.\n"
+      "tiles as a QBasic SUB that loads them into arrays",
+      "Writes QBasic source (for QBasic, QuickBASIC 4.5 and QB64) with a SUB that fills one\n"
+      "integer array per tile with the words BLOAD of the tile file would load, so the game\n"
+      "draws each with PUT and needs no tile file. The words are written in the SUB as\n"
+      "hexadecimal text: no DATA, READ or RESTORE, so the game's own READ goes on where it\n"
+      "was, and every variable is declared, for OPTION _EXPLICIT. Each array is named Tile\n"
+      "and the file's name (house.tsl: TileHouse%). A comment shows the DIM and PUT lines to\n"
+      "use. The text goes to standard output, or is added to the end of OUT.bas as the\n"
+      "Progger adds its text: the file is created when missing, the text is written from a\n"
+      "final Ctrl-Z on, and the file gets all of it or none. A name OUT.bas defines already\n"
+      "(the SUB, its variables or an array) is refused, and nothing is written.\n"
       "  -o, --output OUT.bas  the QBasic file to add the text to\n"
-      "  --sub NAME            the name of the SUB (default LoadTiles); take another for each\n"
-      "                        set of tiles added to the same program\n",
+      "  --sub NAME            the name of the SUB (default LoadTiles): a letter, then letters\n"
+      "                        and digits, at most 36, no QBasic word, not FN first; take\n"
+      "                        another for each set of tiles added to the same program\n",
       {{"output", "o"}, {"sub", ""}},
       Run,
   };

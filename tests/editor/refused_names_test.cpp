@@ -111,8 +111,8 @@ TEST_P(RefusedNames, ShowBadFileNameAndChangeNothing) {
 }
 
 // Up to eight characters, as the prompts take them.
-const char* const kNames[] = {".abc", "../x", "/tmp/zz", "sub/x", "a*?b", "CON", "lpt1.x",
-                              "|x>y", "c:\\game\\", "-rf",     "a+b",   "\"q\""};
+const char* const kNames[] = {".abc",   "../x", "/tmp/zz",    "sub/x", "a*?b", "CON",
+                              "lpt1.x", "|x>y", "c:\\game\\", "-rf",   "a+b",  "\"q\""};
 
 std::vector<RefusedName> AllCases() {
   const struct {

@@ -86,9 +86,13 @@ void CheckImport(const Picture& p, const tsl::Palette& palette, std::optional<in
                   got.tile.pixels.size() == p.pixels.size(),
               "the tile is not the picture's size");
   bool keep = p.indexed && p.palette.size() <= palette.size();
+  // Each level within the rounding of the two common ways to scale 6 bits to 8.
+  auto near = [](int a, int b) {
+    return a - b <= tsl::kPaletteRounding && b - a <= tsl::kPaletteRounding;
+  };
   for (size_t i = 0; keep && i < p.palette.size(); ++i) {
-    keep = p.palette[i].r == palette[i].r && p.palette[i].g == palette[i].g &&
-           p.palette[i].b == palette[i].b;
+    keep = near(p.palette[i].r, palette[i].r) && near(p.palette[i].g, palette[i].g) &&
+           near(p.palette[i].b, palette[i].b);
   }
   int approximated = 0;
   for (size_t i = 0; i < p.pixels.size(); ++i) {

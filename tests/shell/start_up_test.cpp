@@ -232,6 +232,15 @@ TEST(Switches, AStartNameWithoutABaseIsRefused) {
   EXPECT_EQ(dir.Read(".tsl"), hidden);
 }
 
+// A device name is no tile: "Bad file name", whatever the system, and nothing is read.
+TEST(Switches, AStartNameThatIsADeviceIsRefused) {
+  testing::ScratchDir dir;
+  dir.Write("nul.tsl", shelltest::TileFileBytes(3, 3, 40));
+  testing::ProgramRun run = testing::RunProgram("/t NUL", "key Esc\nwait 2");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.test->ed.TileWidth, 16) << "nul.tsl was loaded";
+}
+
 // A line end in the start tile's name must not become a line of the user's program: the name
 // is refused when the editor opens, and the Progger's note names the placeholder.
 TEST(Switches, AStartTileNameWithALineEndNeverReachesTheBasicText) {

@@ -113,8 +113,13 @@ TEST(BasWordsTest, WordsAboveTheSignBitAreWrittenNegative) {
   const Tile tile{1, 2, {0xFF, 0x80}};
   // 8, 2, then 0xFF | 0x80 << 8 = 0x80FF, which QBasic holds as -32513.
   EXPECT_EQ(BlockWords(tile), (std::vector<int16_t>{8, 2, static_cast<int16_t>(-32513)}));
+  // In the text, each word is its two bytes in hexadecimal, low byte first.
   const std::string text = BasText({BasTile{"t.tsl", tile}}, "LoadTiles");
-  EXPECT_NE(text.find("\r\nDATA 8, 2, -32513\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nLoadTilesHex$ = \"08000200FF80\"\r\n"), std::string::npos) << text;
+  const BasicCheck check = CheckBasicText(text);
+  EXPECT_TRUE(check.errors.empty());
+  ASSERT_EQ(check.arrays.size(), 1u);
+  EXPECT_EQ(check.arrays[0].words, BlockWords(tile));
 }
 
 TEST_F(TslTest, BasSubNameIsChecked) {
@@ -124,11 +129,106 @@ TEST_F(TslTest, BasSubNameIsChecked) {
   const BasicCheck check = CheckBasicText(run.out);
   EXPECT_TRUE(check.errors.empty());
   EXPECT_EQ(check.sub_name, "LevelOne");
+  // Names QBasic takes for its own: keywords (with or without their $), FN names, and the
+  // array of one of the tiles.
   for (const std::string& bad :
-       std::vector<std::string>{"1st", "Load_Tiles", "", std::string(37, 'A')}) {
+       std::vector<std::string>{"1st", "Load_Tiles", "", std::string(37, 'A'), "Print", "Data",
+                                "cls", "FNLoad", "fnx", "Chr", "Mid", "Timer", "TileT"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(Run({"bas", "t.tsl", "--sub", bad}).status, 2);
+    const TslRun refused = Run({"bas", "t.tsl", "--sub", bad, "-o", "game.bas"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(dir.Exists("game.bas"));
   }
+  // The longest names still give lines the QBasic editor keeps.
+  dir.Write("abcdefghijklmnopqrstuvwxyzabcdefghijklmnop.tsl", TileFileBytes(1, 1, {7}));
+  const TslRun longest =
+      Run({"bas", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop.tsl", "--sub", std::string(36, 'A')});
+  ASSERT_EQ(longest.status, 0) << longest.err;
+  const BasicCheck long_check = CheckBasicText(longest.out);
+  for (const std::string& e : long_check.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(long_check.arrays.size(), 1u);
+}
+
+struct TakenCase {
+  std::string what;
+  std::string before;             // game.bas before
+  std::vector<std::string> args;  // after "bas"
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BasTakenNameTest : public TslTest, public ::testing::WithParamInterface<TakenCase> {};
+
+// A name the program defines already would stop QBasic ("Name already in use", "Duplicate
+// definition", "Cannot redefine a static array"): refused, and the file stays as it was.
+TEST_P(BasTakenNameTest, RefusedAndNothingWritten) {
+  const TakenCase& c = GetParam();
+  dir.Write("t.tsl", TileFileBytes(1, 1, {7}));
+  dir.Write("u.tsl", TileFileBytes(1, 1, {8}));
+  dir.Write("game.bas", c.before);
+  std::vector<std::string> args = {"bas"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.insert(args.end(), {"-o", "game.bas"});
+  const TslRun run = Run(args);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("game.bas already defines"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--sub"), std::string::npos) << run.err;
+  EXPECT_EQ(Text(dir.Read("game.bas")), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BasTakenNameTest,
+    ::testing::Values(
+        TakenCase{"sub_of_the_same_name", "PRINT 1\r\nSUB LoadTiles\r\nEND SUB\r\n", {"t.tsl"}},
+        TakenCase{"function_of_that_name",
+                  "FUNCTION Level% (n%)\r\nEND FUNCTION\r\n",
+                  {"t.tsl", "--sub", "LEVEL"}},
+        TakenCase{"declared_sub", "DECLARE SUB Walls ()\r\n", {"t.tsl", "--sub", "walls"}},
+        TakenCase{"array_of_a_tile", "DIM SHARED TileT%(0 TO 2)\r\n", {"t.tsl", "--sub", "Two"}},
+        TakenCase{"array_in_a_list",
+                  "DIM a$, b AS INTEGER, TILET(5) AS INTEGER\r\n",
+                  {"u.tsl", "t.tsl", "--sub", "Two"}},
+        TakenCase{"counter_taken", "CONST LoadTilesWord = 3\r\n", {"t.tsl"}},
+        TakenCase{"shared_string", "COMMON SHARED /blk/ x, LoadTilesHex$\r\n", {"t.tsl"}},
+        TakenCase{
+            "label_of_that_name", "CLS\r\nStart:\r\nGOTO Start\r\n", {"t.tsl", "--sub", "start"}},
+        TakenCase{"type_of_that_name",
+                  "TYPE Spot\r\n x AS INTEGER\r\nEND TYPE\r\n",
+                  {"t.tsl", "--sub", "Spot"}}),
+    [](const ::testing::TestParamInfo<TakenCase>& info) { return info.param.what; });
+
+// What a comment or a string says is no definition.
+TEST_F(TslTest, BasTakesNamesOnlyFromStatements) {
+  dir.Write("t.tsl", TileFileBytes(1, 1, {7}));
+  const std::string before =
+      "' SUB LoadTiles is in another file\r\nPRINT \"DIM TileT%(5)\": REM CONST LoadTiles = 1\r\n";
+  dir.Write("game.bas", before);
+  const TslRun run = Run({"bas", "t.tsl", "-o", "game.bas"});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Two sets of tiles in one program, each with its own SUB; adding the first again is refused.
+TEST_F(TslTest, BasSetsAddedToOneProgram) {
+  dir.Write("t.tsl", TileFileBytes(1, 1, {7}));
+  dir.Write("u.tsl", TileFileBytes(2, 1, {8, 9}));
+  ASSERT_EQ(Run({"bas", "t.tsl", "-o", "game.bas"}).status, 0);
+  const std::vector<uint8_t> one = dir.Read("game.bas");
+  const TslRun again = Run({"bas", "t.tsl", "-o", "game.bas"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("game.bas already defines LoadTiles"), std::string::npos) << again.err;
+  const TslRun same_tile = Run({"bas", "t.tsl", "-o", "game.bas", "--sub", "Level2"});
+  EXPECT_EQ(same_tile.status, 2);
+  EXPECT_EQ(dir.Read("game.bas"), one);
+  const TslRun second = Run({"bas", "u.tsl", "-o", "game.bas", "--sub", "Level2"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::string text = Text(dir.Read("game.bas"));
+  const std::string added = text.substr(one.size());
+  const BasicCheck check = CheckBasicText(added);
+  for (const std::string& e : check.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(check.sub_name, "Level2");
 }
 
 struct AppendCase {
@@ -222,12 +322,22 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BasicCheckerTest,
     ::testing::Values(
         Mutation{"lf_alone", "END SUB\r\n", "END SUB\n", "no CR LF"},
-        Mutation{"word_too_large", "DATA 16, 2", "DATA 32768, 2", "does not fit an integer"},
-        Mutation{"not_a_number", "DATA 16, 2", "DATA 16, &H2", "is no integer"},
-        Mutation{"value_missing", "DATA 16, 2, ", "DATA 16, ", "Out of DATA"},
-        Mutation{"value_too_many", "DATA 16, 2, ", "DATA 16, 2, 2, ", "never read"},
-        Mutation{"keyword_array", "READ TileA%", "READ Print%", "bad array name"},
-        Mutation{"wrong_label", "RESTORE LoadTilesData", "RESTORE Other", "RESTORE does not name"},
+        Mutation{"data_in_the_sub", "END SUB", "DATA 1, 2\r\nEND SUB", "DATA inside a SUB"},
+        Mutation{"read_in_the_sub", "END SUB", "READ x%\r\nEND SUB", "READ inside a SUB"},
+        Mutation{"restore_in_the_sub", "END SUB", "RESTORE Tiles\r\nEND SUB",
+                 "RESTORE inside a SUB"},
+        Mutation{"label_in_the_sub", "END SUB", "Tiles:\r\nEND SUB", "a line label inside"},
+        Mutation{"counter_not_declared", ", LoadTilesWord%\r\n", "\r\n",
+                 "LoadTilesWord% used but not declared"},
+        Mutation{"array_not_declared", "DIM SHARED TileA%", "DIM SHARED TileB%",
+                 "array TileA% used but not declared"},
+        Mutation{"keyword_array", "DIM SHARED TileA%", "DIM SHARED Print%", "bad array name"},
+        Mutation{"fn_sub", "SUB LoadTiles", "SUB FNLoad", "bad SUB name"},
+        Mutation{"digits_missing", "\"\r\nFOR", "0\"\r\nFOR", "digits are never read"},
+        Mutation{"digits_short", "0304\"", "\"", "reads past the end"},
+        Mutation{"not_hexadecimal", "= \"10", "= \"1G", "not hexadecimal digits"},
+        Mutation{"next_mismatch", "NEXT LoadTilesWord%", "NEXT LoadTilesHex$",
+                 "NEXT does not match FOR"},
         Mutation{"dim_without_lower_bound", "TileA%(0 TO ", "TileA%(", "bad DIM line"},
         Mutation{"long_line", "' Tiles", "'" + std::string(260, 'x'), "longer than 254"}),
     [](const ::testing::TestParamInfo<Mutation>& info) { return info.param.what; });

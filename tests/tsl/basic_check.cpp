@@ -3,24 +3,47 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
+#include <optional>
 #include <set>
 
 namespace tesselo::tsl::test {
 namespace {
 
-// Words QBasic 4.5 reserves that a tile's name could spell; a name may not be one of them.
+// The words QuickBASIC 4.5 reserves (its statements, functions and other keywords): no name
+// may be one of them, with or without its type suffix.
 const std::set<std::string> kKeywords = {
-    "ABS",     "AND",     "AS",     "BEEP", "BLOAD",    "BSAVE",  "CALL",   "CASE",   "CHAIN",
-    "CIRCLE",  "CLEAR",   "CLOSE",  "CLS",  "COLOR",    "COMMON", "CONST",  "DATA",   "DATE$",
-    "DECLARE", "DEF",     "DIM",    "DO",   "DRAW",     "ELSE",   "END",    "ERASE",  "ERROR",
-    "EXIT",    "FIELD",   "FILES",  "FOR",  "FUNCTION", "GET",    "GOSUB",  "GOTO",   "IF",
-    "INPUT",   "IS",      "KEY",    "KILL", "LET",      "LINE",   "LOCATE", "LOOP",   "MOD",
-    "NAME",    "NEXT",    "NOT",    "ON",   "OPEN",     "OR",     "OUT",    "PAINT",  "PALETTE",
-    "PEEK",    "PLAY",    "POINT",  "POKE", "PRINT",    "PSET",   "PUT",    "READ",   "REDIM",
-    "REM",     "RESTORE", "RETURN", "RUN",  "SCREEN",   "SEG",    "SELECT", "SHARED", "SHELL",
-    "SOUND",   "STATIC",  "STEP",   "STOP", "SUB",      "SWAP",   "SYSTEM", "THEN",   "TIMER",
-    "TO",      "TYPE",    "UNTIL",  "VIEW", "WAIT",     "WEND",   "WHILE",  "WIDTH",  "WINDOW",
-    "WRITE",   "XOR"};
+    "ABS",      "ABSOLUTE", "ACCESS",  "ALIAS",     "AND",    "ANY",      "APPEND",    "AS",
+    "ASC",      "ATN",      "BASE",    "BEEP",      "BINARY", "BLOAD",    "BSAVE",     "BYVAL",
+    "CALL",     "CALLS",    "CASE",    "CDBL",      "CDECL",  "CHAIN",    "CHDIR",     "CHR",
+    "CINT",     "CIRCLE",   "CLEAR",   "CLNG",      "CLOSE",  "CLS",      "COLOR",     "COM",
+    "COMMAND",  "COMMON",   "CONST",   "COS",       "CSNG",   "CSRLIN",   "CVD",       "CVDMBF",
+    "CVI",      "CVL",      "CVS",     "CVSMBF",    "DATA",   "DATE",     "DECLARE",   "DEF",
+    "DEFDBL",   "DEFINT",   "DEFLNG",  "DEFSNG",    "DEFSTR", "DIM",      "DO",        "DOUBLE",
+    "DRAW",     "ELSE",     "ELSEIF",  "END",       "ENDIF",  "ENVIRON",  "EOF",       "EQV",
+    "ERASE",    "ERDEV",    "ERL",     "ERR",       "ERROR",  "EXIT",     "EXP",       "FIELD",
+    "FILEATTR", "FILES",    "FIX",     "FOR",       "FRE",    "FREEFILE", "FUNCTION",  "GET",
+    "GOSUB",    "GOTO",     "HEX",     "IF",        "IMP",    "INKEY",    "INP",       "INPUT",
+    "INSTR",    "INT",      "INTEGER", "INTERRUPT", "IOCTL",  "IS",       "KEY",       "KILL",
+    "LBOUND",   "LCASE",    "LEFT",    "LEN",       "LET",    "LINE",     "LIST",      "LOC",
+    "LOCAL",    "LOCATE",   "LOCK",    "LOF",       "LOG",    "LONG",     "LOOP",      "LPOS",
+    "LPRINT",   "LSET",     "LTRIM",   "MID",       "MKD",    "MKDIR",    "MKDMBF",    "MKI",
+    "MKL",      "MKS",      "MKSMBF",  "MOD",       "NAME",   "NEXT",     "NOT",       "OCT",
+    "OFF",      "ON",       "OPEN",    "OPTION",    "OR",     "OUT",      "OUTPUT",    "PAINT",
+    "PALETTE",  "PCOPY",    "PEEK",    "PEN",       "PLAY",   "PMAP",     "POINT",     "POKE",
+    "POS",      "PRESET",   "PRINT",   "PSET",      "PUT",    "RANDOM",   "RANDOMIZE", "READ",
+    "REDIM",    "REM",      "RESET",   "RESTORE",   "RESUME", "RETURN",   "RIGHT",     "RMDIR",
+    "RND",      "RSET",     "RTRIM",   "RUN",       "SADD",   "SCREEN",   "SEEK",      "SEG",
+    "SELECT",   "SETMEM",   "SGN",     "SHARED",    "SHELL",  "SIGNAL",   "SIN",       "SINGLE",
+    "SLEEP",    "SOUND",    "SPACE",   "SPC",       "SQR",    "STATIC",   "STEP",      "STICK",
+    "STOP",     "STR",      "STRIG",   "STRING",    "SUB",    "SWAP",     "SYSTEM",    "TAB",
+    "TAN",      "THEN",     "TIME",    "TIMER",     "TO",     "TROFF",    "TRON",      "TYPE",
+    "UBOUND",   "UCASE",    "UEVENT",  "UNLOCK",    "UNTIL",  "USING",    "VAL",       "VARPTR",
+    "VARSEG",   "VIEW",     "WAIT",    "WEND",      "WHILE",  "WIDTH",    "WINDOW",    "WRITE",
+    "XOR"};
+
+// The longest line the QBasic editor keeps.
+constexpr size_t kEditorLine = 255;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -43,9 +66,9 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-// "Name%" -> "Name", or "" when it is not a valid integer variable.
-std::string IntegerVariable(const std::string& text) {
-  if (text.size() < 2 || text.back() != '%') return "";
+// "Name%" -> "Name" for suffix '%', or "" when it is not a valid variable of that type.
+std::string Variable(const std::string& text, char suffix) {
+  if (text.size() < 2 || text.back() != suffix) return "";
   const std::string name = text.substr(0, text.size() - 1);
   return ValidName(name) ? name : "";
 }
@@ -59,6 +82,24 @@ std::vector<std::string> Split(const std::string& s, const std::string& by) {
   }
   parts.push_back(s.substr(start));
   return parts;
+}
+
+// QBasic's MID$(s, start, length), start counted from 1.
+std::string Mid(const std::string& s, int start, int length) {
+  if (start < 1 || static_cast<size_t>(start) > s.size()) return "";
+  return s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+}
+
+// QBasic's VAL("&H" + digits): the hexadecimal digits at the start, 0 for none.
+int HexValue(const std::string& digits) {
+  int value = 0;
+  for (char c : digits) {
+    if (c == '\0') break;
+    const char* at = std::strchr("0123456789ABCDEF", std::toupper(static_cast<unsigned char>(c)));
+    if (at == nullptr) break;
+    value = value * 16 + static_cast<int>(at - "0123456789ABCDEF");
+  }
+  return value;
 }
 
 class Checker {
@@ -84,7 +125,7 @@ class Checker {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      if (line.size() >= 255) Error(i, "longer than 254 characters");
+      if (line.size() >= kEditorLine) Error(i, "longer than 254 characters");
       for (char c : line) {
         if (c < 0x20 || c > 0x7E) Error(i, "a character that is not printable ASCII");
       }
@@ -92,13 +133,16 @@ class Checker {
     }
     if (!in_sub_ && !ended_) Error(lines.size(), "no SUB");
     if (in_sub_) Error(lines.size(), "no END SUB");
-    Execute();
+    if (loop_) Error(lines.size(), "FOR without NEXT");
   }
 
  private:
   struct Loop {
-    std::string array;
-    int upper;
+    std::string counter;
+    int upper = -1;
+    std::string pair;    // the variable MID$ fills
+    std::string source;  // the string it takes the digits from
+    std::string array;   // the array the words go to
   };
 
   void Statement(size_t i, const std::string& line) {
@@ -112,36 +156,28 @@ class Checker {
       in_sub_ = true;
       return;
     }
+    for (const char* word : {"DATA", "READ", "RESTORE"}) {
+      if (StartsWith(line, std::string(word) + " ") || line == word) {
+        return Error(i, std::string(word) +
+                            " inside a SUB: QuickBASIC 4.5 keeps DATA and "
+                            "the labels RESTORE names in the module-level code, "
+                            "and a READ here moves the program's own");
+      }
+    }
+    if (line.back() == ':' && line.find(' ') == std::string::npos) {
+      return Error(i, "a line label inside a SUB");
+    }
     if (line == "END SUB") {
+      if (loop_) Error(i, "END SUB inside FOR");
       in_sub_ = false;
       ended_ = true;
       return;
     }
-    if (line == "EXIT SUB") {
-      exited_ = true;
-      return;
-    }
-    if (StartsWith(line, "RESTORE ")) {
-      if (exited_ || !restore_.empty()) return Error(i, "RESTORE out of place");
-      restore_ = line.substr(8);
-      return;
-    }
-    if (StartsWith(line, "DATA ")) {
-      if (!exited_) Error(i, "DATA before EXIT SUB");
-      if (label_.empty()) Error(i, "DATA before the label");
-      for (const std::string& item : Split(line.substr(5), ", ")) Value(i, item);
-      return;
-    }
-    if (StartsWith(line, "FOR ")) return ForLine(i, line);
-    if (line.back() == ':' && line.find(' ') == std::string::npos) {
-      const std::string label = line.substr(0, line.size() - 1);
-      if (!ValidName(label)) Error(i, "bad label \"" + label + "\"");
-      if (!label_.empty()) Error(i, "a second label");
-      label_ = label;
-      data_at_label_ = data_.size();
-      return;
-    }
-    Error(i, "a statement this checker does not know: " + line);
+    if (StartsWith(line, "DIM ")) return Dim(i, line.substr(4));
+    if (StartsWith(line, "FOR ")) return For(i, line);
+    if (StartsWith(line, "NEXT ")) return Next(i, line.substr(5));
+    if (loop_) return LoopBody(i, line);
+    return StringAssignment(i, line);
   }
 
   void Comment(size_t i, const std::string& text) {
@@ -153,91 +189,164 @@ class Checker {
       int upper = -1;
       const std::string bound = decl.substr(open + 7, decl.size() - open - 8);
       std::from_chars(bound.data(), bound.data() + bound.size(), upper);
-      r_.dims[decl.substr(0, open)] = upper;
+      const std::string name = decl.substr(0, open);
+      if (!ValidName(name)) Error(i, "bad array name \"" + name + "\"");
+      r_.dims[name] = upper;
     } else if (StartsWith(text, "   PUT (x, y), ")) {
       const std::string rest = text.substr(15);
       const size_t comma = rest.find(", PSET");
       if (comma == std::string::npos) return Error(i, "bad PUT line");
-      r_.put_arrays.push_back(IntegerVariable(rest.substr(0, comma)));
+      r_.put_arrays.push_back(Variable(rest.substr(0, comma), '%'));
     }
   }
 
-  void ForLine(size_t i, const std::string& line) {
-    if (exited_) return Error(i, "FOR after EXIT SUB");
-    // FOR v% = 0 TO n: READ Array%(v%): NEXT v%
-    const std::vector<std::string> parts = Split(line, ": ");
-    if (parts.size() != 3) return Error(i, "bad FOR line");
-    const std::vector<std::string> head = Split(parts[0], " ");
-    if (head.size() != 6 || head[0] != "FOR" || head[2] != "=" || head[3] != "0" ||
-        head[4] != "TO") {
+  // DIM a$, b%: the SUB's own variables, declared once, before anything else.
+  void Dim(size_t i, const std::string& list) {
+    if (statements_ > 0) Error(i, "DIM after the first statement");
+    for (const std::string& item : Split(list, ", ")) {
+      const char suffix = item.empty() ? ' ' : item.back();
+      const std::string name = suffix == '$' || suffix == '%' ? Variable(item, suffix) : "";
+      if (name.empty()) {
+        Error(i, "bad variable \"" + item + "\"");
+        continue;
+      }
+      if (!locals_.insert(Upper(name) + suffix).second) Error(i, item + " declared twice");
+      if (IsArray(name)) Error(i, item + " is also an array's name");
+    }
+  }
+
+  bool IsArray(const std::string& name) const {
+    for (const auto& [array, upper] : r_.dims) {
+      if (Upper(array) == Upper(name)) return true;
+    }
+    return false;
+  }
+
+  // A variable the SUB uses must be one of its own, as OPTION _EXPLICIT wants.
+  bool Declared(size_t i, const std::string& text, char suffix) {
+    const std::string name = Variable(text, suffix);
+    if (name.empty() || locals_.count(Upper(name) + suffix) == 0) {
+      Error(i, "variable " + text + " used but not declared");
+      return false;
+    }
+    return true;
+  }
+
+  // X$ = "digits" or X$ = X$ + "digits".
+  void StringAssignment(size_t i, const std::string& line) {
+    ++statements_;
+    const size_t equals = line.find(" = ");
+    if (equals == std::string::npos)
+      return Error(i, "a statement this checker does not know: " + line);
+    const std::string target = line.substr(0, equals);
+    std::string value = line.substr(equals + 3);
+    if (!Declared(i, target, '$')) return;
+    std::string& s = strings_[Upper(target)];
+    if (StartsWith(value, target + " + ")) {
+      value = value.substr(target.size() + 3);
+    } else {
+      s.clear();
+    }
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"' ||
+        value.find('"', 1) != value.size() - 1) {
+      return Error(i, "bad string literal " + value);
+    }
+    const std::string digits = value.substr(1, value.size() - 2);
+    if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+      Error(i, "not hexadecimal digits: " + digits);
+    }
+    s += digits;
+  }
+
+  // FOR v% = 0 TO n
+  void For(size_t i, const std::string& line) {
+    ++statements_;
+    if (loop_) return Error(i, "FOR inside FOR");
+    const std::vector<std::string> head = Split(line, " ");
+    if (head.size() != 6 || head[2] != "=" || head[3] != "0" || head[4] != "TO") {
       return Error(i, "bad FOR");
     }
-    const std::string counter = head[1];
-    if (IntegerVariable(counter).empty()) Error(i, "bad counter " + counter);
+    if (!Declared(i, head[1], '%')) return;
     int upper = -1;
     const auto [end, ec] = std::from_chars(head[5].data(), head[5].data() + head[5].size(), upper);
     if (ec != std::errc() || end != head[5].data() + head[5].size() || upper < 0) {
-      Error(i, "bad upper bound");
+      return Error(i, "bad upper bound");
     }
-    if (parts[2] != "NEXT " + counter) Error(i, "NEXT does not match FOR");
-    const std::string& read = parts[1];
-    const std::string suffix = "(" + counter + ")";
-    if (!StartsWith(read, "READ ") || read.size() <= 5 + suffix.size() ||
-        read.substr(read.size() - suffix.size()) != suffix) {
-      return Error(i, "bad READ");
-    }
-    const std::string array = IntegerVariable(read.substr(5, read.size() - 5 - suffix.size()));
-    if (array.empty()) return Error(i, "bad array name in " + read);
-    for (const Loop& l : loops_) {
-      if (Upper(l.array) == Upper(array)) Error(i, "array " + array + " filled twice");
-    }
-    loops_.push_back(Loop{array, upper});
+    loop_ = Loop{head[1], upper, "", "", ""};
   }
 
-  void Value(size_t i, const std::string& item) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
-    if (item.empty() || ec != std::errc() || end != item.data() + item.size()) {
-      return Error(i, "DATA value \"" + item + "\" is no integer");
-    }
-    if (value < -32768 || value > 32767) {
-      return Error(i, "DATA value " + item + " does not fit an integer");
-    }
-    data_.push_back(static_cast<int16_t>(value));
-  }
-
-  // The SUB as QBasic runs it: RESTORE to the label, then each FOR's READs in turn.
-  void Execute() {
-    if (restore_.empty() || Upper(restore_) != Upper(label_)) {
-      r_.errors.push_back("RESTORE does not name the DATA label");
+  // P$ = MID$(X$, 4 * v% + 1, 4) and A%(v%) = CVI(CHR$(VAL("&H" + LEFT$(P$, 2))) + ...).
+  void LoopBody(size_t i, const std::string& line) {
+    ++statements_;
+    const std::string& v = loop_->counter;
+    const size_t mid = line.find(" = MID$(");
+    if (mid != std::string::npos) {
+      const std::string pair = line.substr(0, mid);
+      const std::string rest = line.substr(mid + 8);
+      const size_t comma = rest.find(", ");
+      if (comma == std::string::npos || rest.substr(comma) != ", 4 * " + v + " + 1, 4)") {
+        return Error(i, "bad MID$ line");
+      }
+      if (!Declared(i, pair, '$') || !Declared(i, rest.substr(0, comma), '$')) return;
+      loop_->pair = Upper(pair);
+      loop_->source = Upper(rest.substr(0, comma));
       return;
     }
-    size_t next = data_at_label_;
-    for (const Loop& loop : loops_) {
-      BasicArray array{loop.array, loop.upper, {}};
-      for (int k = 0; k <= loop.upper; ++k) {
-        if (next >= data_.size()) {
-          r_.errors.push_back("Out of DATA reading " + loop.array);
-          return;
-        }
-        array.words.push_back(data_[next++]);
+    const size_t open = line.find("%(" + v + ") = CVI(");
+    if (open == std::string::npos)
+      return Error(i, "a statement this checker does not know: " + line);
+    const std::string array = line.substr(0, open);
+    if (!ValidName(array)) return Error(i, "bad array name " + array);
+    if (!IsArray(array)) return Error(i, "array " + array + "% used but not declared");
+    std::string pair;
+    for (const std::string& text : {line.substr(open + v.size() + 10)}) {
+      const std::string left = "CHR$(VAL(\"&H\" + LEFT$(";
+      const size_t comma = text.find(", 2)))");
+      if (!StartsWith(text, left) || comma == std::string::npos) return Error(i, "bad CVI line");
+      pair = text.substr(left.size(), comma - left.size());
+      if (text.substr(comma) != ", 2))) + CHR$(VAL(\"&H\" + RIGHT$(" + pair + ", 2))))") {
+        return Error(i, "bad CVI line");
       }
-      r_.arrays.push_back(array);
     }
-    if (next != data_.size()) {
-      r_.errors.push_back(std::to_string(data_.size() - next) + " DATA values are never read");
+    if (!Declared(i, pair, '$')) return;
+    if (Upper(pair) != loop_->pair) return Error(i, "CVI takes another string than MID$ fills");
+    loop_->array = array;
+  }
+
+  // NEXT v%: the loop runs as QBasic runs it.
+  void Next(size_t i, const std::string& counter) {
+    ++statements_;
+    if (!loop_) return Error(i, "NEXT without FOR");
+    const Loop loop = *loop_;
+    loop_.reset();
+    if (counter != loop.counter) return Error(i, "NEXT does not match FOR");
+    if (loop.array.empty() || loop.pair.empty()) return Error(i, "a loop that fills no array");
+    for (const BasicArray& a : r_.arrays) {
+      if (Upper(a.name) == Upper(loop.array)) return Error(i, "array " + a.name + " filled twice");
     }
+    const std::string& digits = strings_[loop.source];
+    BasicArray array{loop.array, loop.upper, {}};
+    for (int v = 0; v <= loop.upper; ++v) {
+      const std::string pair = Mid(digits, 4 * v + 1, 4);
+      if (pair.size() < 4) return Error(i, "the loop reads past the end of its digits");
+      const int low = HexValue(pair.substr(0, 2));
+      const int high = HexValue(pair.substr(pair.size() - 2));
+      array.words.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | high << 8)));
+    }
+    if (digits.size() != 4 * static_cast<size_t>(loop.upper + 1)) {
+      Error(i, std::to_string(digits.size() - 4 * static_cast<size_t>(loop.upper + 1)) +
+                   " digits are never read");
+    }
+    r_.arrays.push_back(array);
   }
 
   BasicCheck& r_;
   bool in_sub_ = false;
   bool ended_ = false;
-  bool exited_ = false;
-  std::string restore_;
-  std::string label_;
-  size_t data_at_label_ = 0;
-  std::vector<int16_t> data_;
-  std::vector<Loop> loops_;
+  int statements_ = 0;
+  std::set<std::string> locals_;                // in capitals, with the suffix
+  std::map<std::string, std::string> strings_;  // the values of the string variables
+  std::optional<Loop> loop_;
 };
 
 }  // namespace

@@ -30,6 +30,12 @@ FileError StoredFileSystem::RewriteFile(const std::string& name, uint64_t at,
   return Stored(name, HostFileSystem::RewriteFile(name, at, bytes));
 }
 
+FileError StoredFileSystem::ReplaceFiles(const DirectoryListing& listing,
+                                         std::span<const FileToWrite> files, size_t& written) {
+  // One at a time, each stored as it is written.
+  return FileSystem::ReplaceFiles(listing, files, written);
+}
+
 FileError StoredFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   return Stored(name, HostFileSystem::CreateNewFile(name, bytes));
 }

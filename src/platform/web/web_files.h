@@ -21,6 +21,8 @@ class StoredFileSystem : public HostFileSystem {
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
   FileError RewriteFile(const std::string& name, uint64_t at,
                         std::span<const uint8_t> bytes) override;
+  FileError ReplaceFiles(const DirectoryListing& listing, std::span<const FileToWrite> files,
+                         size_t& written) override;
   FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
 
  private:
