@@ -14,7 +14,9 @@ mkdir -p "$1"
 WINEPREFIX=$(cd "$1" && pwd)
 shift
 export WINEPREFIX
-export WINEDEBUG=-all
+# Wine's own messages are off; TESSELO_WINEDEBUG=err+all (say) turns them on to find out why
+# a program did not start.
+export WINEDEBUG="${TESSELO_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 if command -v wine >/dev/null 2>&1; then
