@@ -189,9 +189,11 @@ windows: windows-deps $(WINDOWS_BUILD)/CMakeCache.txt
 
 # The Windows test programs under Wine, the replays and tsl's files compared with the Linux
 # build's (which make test has built first).
+# Wine now and then fails to start a process at all (the case ends at once with no output), so a
+# failing case is run once more; a case that fails in the program fails both times.
 windows-test: build windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The Windows installer, build/windows/tesselo-VERSION-setup.exe (NSIS, 64-bit), made from the
 # files of the Windows zip that make windows writes.
