@@ -90,28 +90,6 @@ FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<
   return OpenUnder("", name, out);
 }
 
-FileError HostFileSystem::CheckWritable(const std::string& name) {
-  if (file_names::IsBadName(name)) return FileError::kBadName;
-  return file_names::CheckWritableTarget(name, file_names::FindOnDisk("", name));
-}
-
-FileError HostFileSystem::ListDirectory(const std::string& dir, DirectoryListing& out) {
-  std::vector<std::string> names;
-  if (FileError e = file_names::ReadDirectory(dir, names); e != FileError::kOk) return e;
-  out = DirectoryListing(dir, std::move(names));
-  return FileError::kOk;
-}
-
-std::string HostFileSystem::NameOnDisk(const std::string& name) {
-  if (file_names::IsBadName(name)) return name;
-  return file_names::FindOnDisk("", name);
-}
-
-bool HostFileSystem::Exists(const std::string& name) {
-  if (file_names::IsBadName(name)) return false;
-  return file_names::Exists(file_names::FindOnDisk("", name));
-}
-
 std::vector<std::filesystem::path> DefaultDataDirectories() {
   std::vector<std::filesystem::path> dirs;
   if (const wchar_t* env = ::_wgetenv(L"TESSELO_DATA"); env != nullptr && *env != L'\0') {

@@ -1,0 +1,42 @@
+// The name lookup of the host file system, which each system's file code defines (posix/,
+// windows/): names split into their directory and file parts, DOS-like letter case, and the
+// checks before a file is created or replaced.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tesselo::platform::file_names {
+
+struct SplitName {
+  std::string dir;   // up to and including the last separator (or a drive colon); empty for "here"
+  std::string base;  // the rest
+  // The directory to open or look at: "." when the name has no directory part.
+  std::string DirPath() const { return dir.empty() ? std::string(".") : dir; }
+};
+
+SplitName Split(const std::string& name);
+
+// Names the file system cannot take at all.
+bool IsBadName(const std::string& name);
+
+// The path under `prefix` (empty, or a directory ending in a separator) that `name` refers to,
+// spelled as on disk: the entry of exactly that name, else the entry of the same directory whose
+// name differs only in letter case (accented letters included), else the name as given. The
+// directory part is matched exactly.
+std::string FindOnDisk(const std::string& prefix, const std::string& name);
+
+// The names of the entries of `dir` ("" for the current directory, else ending in a
+// separator), "." and ".." left out.
+FileError ReadDirectory(const std::string& dir, std::vector<std::string>& names);
+
+// Checks that the file `name` could be created or replaced, without changing anything; `target`
+// is the path it refers to (FindOnDisk, or a directory listing, gives it).
+FileError CheckWritableTarget(const std::string& name, const std::string& target);
+
+// Whether some entry (of any kind) exists at `path`.
+bool Exists(const std::string& path);
+
+}  // namespace tesselo::platform::file_names
