@@ -20,7 +20,8 @@ PREFIX ?= /usr/local
 .PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \
         clang-tests \
         install deb \
-        web web-run web-test web-deps web-docs
+        web web-run web-test web-deps web-docs \
+        windows windows-deps windows-test windows-installer windows-package-test
 
 all: build
 
@@ -44,6 +45,8 @@ run: build
 test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-test
+	$(MAKE) --no-print-directory windows-package-test
 	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory asan
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -133,9 +136,11 @@ web-deps:
 
 $(WEB_BUILD)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DTESSELO_WEB_OUT=$(abspath $(WEB_SITE))
+	  -DTESSELO_WEB_OUT=$(abspath $(WEB_SITE)) -DTESSELO_TSL=$(abspath $(BUILD))/tsl
 
-web: web-deps $(WEB_BUILD)/CMakeCache.txt
+# The page's icons are drawn by the native tsl.
+web: web-deps deps $(BUILD)/CMakeCache.txt $(WEB_BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tsl
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web
@@ -160,3 +165,52 @@ web-docs: web
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD)
+
+# The Windows programs, cross-built with Debian's MinGW-w64 into WINDOWS_BUILD: tesselo.exe and
+# tsl.exe linked statically, and the zip $(BUILD)/windows/tesselo-VERSION-win64.zip. SDL2, libpng
+# and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CACHE ?= .cache/windows
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine libz-mingw-w64-dev nsis zip unzip \
+                    cmake make
+WINDOWS_CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchains/mingw-w64.cmake) \
+  -DTESSELO_WINDOWS_PREFIX=$(abspath $(WINDOWS_CACHE))/prefix -DTESSELO_BENCH=OFF \
+  -DTESSELO_WINDOWS_OUT=$(abspath $(BUILD))/windows -DTESSELO_NATIVE_BUILD=$(abspath $(BUILD))
+
+windows-deps:
+	@bash scripts/ensure-packages.sh $(WINDOWS_PACKAGES)
+	JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_CACHE)
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE_FLAGS)
+
+windows: windows-deps $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+
+# The Windows test programs under Wine, the replays and tsl's files compared with the Linux
+# build's (which make test has built first).
+windows-test: build windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows installer, build/windows/tesselo-VERSION-setup.exe (NSIS, 64-bit), made from the
+# files of the Windows zip that make windows writes.
+VERSION := $(shell sed -n 's/^project.tesselo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WINDOWS_OUT ?= $(BUILD)/windows
+WINDOWS_ZIP = $(WINDOWS_OUT)/tesselo-$(VERSION)-win64.zip
+WINDOWS_SETUP = $(WINDOWS_OUT)/tesselo-$(VERSION)-setup.exe
+WINDOWS_TEST_PACKAGES := wine wine64 nsis xvfb xdotool x11-apps python3
+
+windows-installer: windows
+	bash scripts/windows-installer.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(VERSION) \
+	  $(WINDOWS_BUILD)/windows-resources/tesselo.ico
+
+# The zip and the installer under Wine (against the Linux build's output), then the program's
+# window under Wine on Xvfb; both in one new wine prefix, as making one takes a while.
+windows-package-test: build windows-installer
+	@bash scripts/ensure-packages.sh $(WINDOWS_TEST_PACKAGES)
+	rm -rf $(WINDOWS_OUT)/test-wine
+	bash tests/packaging/windows_install_test.sh $(WINDOWS_ZIP) $(WINDOWS_SETUP) $(BUILD) \
+	  scripts/wine-run.sh $(WINDOWS_OUT)/test-wine
+	python3 tests/packaging/windows_window_test.py $(WINDOWS_ZIP) scripts/wine-run.sh \
+	  $(WINDOWS_OUT)/test-wine

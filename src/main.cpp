@@ -1,15 +1,18 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> words = tesselo::platform::CommandLineArguments(argc, argv);
   std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) command_line += ' ';
+    command_line += words[i];
   }
   try {
     auto host = tesselo::platform::CreateHostFromEnvironment();

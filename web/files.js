@@ -11,7 +11,7 @@ const UNDO_MS = 10000;
 
 const sameName = (a, b) => a.toLowerCase() === b.toLowerCase();
 
-export function createFiles({state, storage, $}) {
+export function createFiles({state, storage, $, openTile = null}) {
   const held = new Map();     // what this tab holds: name -> {bytes, version}
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
@@ -35,7 +35,8 @@ export function createFiles({state, storage, $}) {
   function queue(work) {
     state.pendingWrites++;
     writes = writes.then(work).catch((e) => {
-      say($('list-note'), 'Could not store the change in the browser: ' + e.message);
+      say($('list-note'), 'Could not store the change ' + (storage.where ?? 'in the browser') +
+          ': ' + e.message);
     }).finally(() => state.pendingWrites--);
     return writes;
   }
@@ -76,13 +77,22 @@ export function createFiles({state, storage, $}) {
 
   function show() {
     const body = $('files').tBodies[0];
+    // A redraw (a write done, another tab's change) keeps the keyboard on the control it was on.
+    const focused = body.contains(document.activeElement)
+        ? document.activeElement.getAttribute('aria-label') : null;
     body.replaceChildren();
     const names = [...new Set([...held.keys(), ...deleted.keys()])].sort((a, b) =>
       a.localeCompare(b));
     for (const name of names) {
       const row = body.insertRow();
       row.dataset.name = name;
-      row.insertCell().textContent = name;
+      const nameCell = row.insertCell();
+      if (openTile && held.has(name) && /^[^.]+\.tsl$/i.test(name)) {
+        nameCell.appendChild(rowControl('a', name, 'open', 'Open ' + name + ' in the editor',
+                                        () => openTile(name)));
+      } else {
+        nameCell.textContent = name;
+      }
       const size = row.insertCell();
       size.className = 'size';
       const file = held.get(name);
@@ -108,6 +118,10 @@ export function createFiles({state, storage, $}) {
         cell.colSpan = 4;
         cell.appendChild(place);
       }
+    }
+    if (focused) {
+      [...body.querySelectorAll('[aria-label]')]
+          .find((e) => e.getAttribute('aria-label') === focused)?.focus();
     }
   }
 
@@ -316,6 +330,10 @@ export function createFiles({state, storage, $}) {
       installed = true;
     },
     names: () => [...held.keys()],
+    entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes}))
+        .sort((a, b) => a.name.localeCompare(b.name)),
+    // Once every change made so far is stored.
+    settled: () => writes,
     show,
     add,
     download,

@@ -1,11 +1,16 @@
 // The page around Tesselo: starts the program with the command line of the address
 // (?args=/t%20house), says while it loads and when it could not, keeps its current directory in
-// the browser's storage (storage.js, files.js), hands it the user's keys and touches (input.js),
-// and says when the program has ended.
+// the browser's storage (storage.js, files.js) or in a folder on the disk (folder.js), hands it
+// the user's keys and touches (input.js), and says when the program has ended. It works
+// without a network once visited (offline.js), and has help (help.js) and "Download all".
 import {clearMessages, say} from './message.js';
 import {askToKeep, openStorage} from './storage.js';
 import {createFiles} from './files.js';
 import {setUpInput} from './input.js';
+import {openFolderStorage, setUpFolder} from './folder.js';
+import {keepForOffline} from './offline.js';
+import {zip} from './zip.js';
+import './help.js';
 
 const DATA_FILES = @TESSELO_DATA_FILES_JSON@;
 
@@ -32,7 +37,9 @@ const $ = (id) => document.getElementById(id);
 function showStorage(storage, keptForGood) {
   const line = $('storage');
   line.classList.toggle('warning', !storage.kept);
-  if (!storage.kept) {
+  if (storage.folder) {
+    line.textContent = 'In the folder ' + storage.folder + ' on your disk.';
+  } else if (!storage.kept) {
     line.textContent = 'This browser keeps no files for the page: what you save or bring in ' +
         'here is gone when you close or reload the tab. Download what you want to keep.';
   } else if (keptForGood) {
@@ -115,6 +122,39 @@ function screenshotName() {
   return 'tesselo-' + String(lastShot).padStart(3, '0') + '.png';
 }
 
+// Starts the program again at `address` (this one by default), once every change is stored,
+// after `change()` (a new place for the files, say); asks first when the editor holds a tile
+// that differs from its file.
+async function restart(change = null, address = location.href) {
+  if (state.unsaved && !window.confirm('Tesselo starts again. The changes to the tile in the ' +
+                                       'editor that are not saved are lost. Go on?')) {
+    return;
+  }
+  try {
+    if (change) await change();
+  } catch (e) {
+    say($('folder-note'), 'The change of place could not be kept: ' + e.message);
+    return;
+  }
+  await files?.settled();
+  state.unsaved = false;  // the user has agreed to lose it
+  location.href = address;
+}
+
+// A tile chosen in the list opens in the editor, as ?args=/t NAME does.
+function openTile(name) {
+  const address = new URL(location.href);
+  address.search = '?args=' + encodeURIComponent('/t ' + name.slice(0, name.indexOf('.')));
+  restart(null, address.href);
+}
+
+function downloadAll() {
+  if (!files) return;
+  files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes}) => ({
+    name, bytes, time: new Date(),
+  }))));
+}
+
 function commandLine() {
   const args = new URLSearchParams(location.search).get('args');
   return args ? [args] : [];
@@ -147,11 +187,12 @@ function runMain() {
 let storage = null;
 let files = null;
 async function openFiles() {
-  storage = await openStorage();
+  storage = (await openFolderStorage()) ?? await openStorage();
   state.storageKept = storage.kept;
   showStorage(storage, false);
-  if (storage.kept) askToKeep().then((forGood) => showStorage(storage, forGood));
-  files = createFiles({state, storage, $});
+  if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
+  files = createFiles({state, storage, $, openTile});
+  setUpFolder({storage, $, restart, say: (text) => say($('folder-note'), text)});
   await files.load();
 }
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
@@ -202,6 +243,7 @@ window.Module = {
       if (state.firstFrameMs !== null) return;
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
+      keepForOffline();
     },
   },
 };
@@ -236,6 +278,7 @@ $('picker').addEventListener('change', () => {
   files.add([...$('picker').files]).finally(() => { $('picker').value = ''; });
 });
 $('again').addEventListener('click', () => location.reload());
+$('download-all').addEventListener('click', downloadAll);
 $('retry').addEventListener('click', () => location.reload());
 document.addEventListener('dragover', (event) => {
   event.preventDefault();

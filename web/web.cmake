@@ -24,7 +24,8 @@ foreach(f ${TESSELO_DATA_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/data/${f})
   list(APPEND site_outputs ${TESSELO_WEB_OUT}/data/${f})
 endforeach()
-foreach(f index.html page.css storage.js files.js message.js input.js)
+foreach(f page.css storage.js files.js message.js input.js crc32.js zip.js folder.js help.js
+         help.html offline.js)
   add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${TESSELO_WEB_OUT}/${f}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
@@ -34,6 +35,49 @@ endforeach()
 list(JOIN TESSELO_DATA_FILES "\", \"" data_list)
 set(TESSELO_DATA_FILES_JSON "[\"${data_list}\"]")
 configure_file(${CMAKE_SOURCE_DIR}/web/page.js ${TESSELO_WEB_OUT}/page.js @ONLY)
+
+# The installed app's colours are the program's own: the boxes' face and the screen's black.
+function(tesselo_palette_colour index out)
+  math(EXPR at "7 + 4 * ${index}")
+  file(READ ${CMAKE_SOURCE_DIR}/data/tesselo.pal levels OFFSET ${at} LIMIT 3 HEX)
+  set(colour "#")
+  foreach(i 0 2 4)
+    string(SUBSTRING ${levels} ${i} 2 level)
+    # Six-bit DAC levels to eight bits, as the screen shows them.
+    math(EXPR v "(((0x${level} << 2) | (0x${level} >> 4)) & 255) + 256" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING ${v} 3 2 v)
+    string(APPEND colour ${v})
+  endforeach()
+  string(TOLOWER ${colour} colour)
+  set(${out} ${colour} PARENT_SCOPE)
+endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/tesselo.pal)
+tesselo_palette_colour(54 TESSELO_THEME_COLOUR)
+tesselo_palette_colour(0 TESSELO_BACKGROUND_COLOUR)
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${TESSELO_WEB_OUT}/index.html @ONLY)
+
+# The icons are the sample tile (16 x 16 pixels), each pixel a square of whole pixels, drawn by
+# the native tsl, which `make web` builds first: the favicon's sizes and the app's.
+set(TESSELO_TSL ${CMAKE_SOURCE_DIR}/build/tsl CACHE FILEPATH "The native tsl, which draws the icons")
+set(TESSELO_WEB_ICON_SIZES 16 32 48 192 512)
+set(icons)
+foreach(size ${TESSELO_WEB_ICON_SIZES})
+  math(EXPR scale "${size} / 16")
+  set(icon ${TESSELO_WEB_OUT}/icons/tesselo-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESSELO_WEB_OUT}/icons
+    COMMAND ${TESSELO_TSL} png ${CMAKE_SOURCE_DIR}/data/soon.tsl
+            --palette ${CMAKE_SOURCE_DIR}/data/tesselo.pal --scale ${scale} -o ${icon}
+    DEPENDS ${TESSELO_TSL} ${CMAKE_SOURCE_DIR}/data/soon.tsl ${CMAKE_SOURCE_DIR}/data/tesselo.pal
+    COMMENT "Drawing the ${size} x ${size} icon")
+  list(APPEND site_outputs ${icon})
+  if(size GREATER_EQUAL 48)
+    list(APPEND icons "    {\"src\": \"icons/tesselo-${size}.png\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+  endif()
+endforeach()
+list(JOIN icons ",\n" TESSELO_MANIFEST_ICONS)
+configure_file(${CMAKE_SOURCE_DIR}/web/manifest.webmanifest.in
+               ${TESSELO_WEB_OUT}/manifest.webmanifest @ONLY)
 add_custom_target(tesselo_data ALL DEPENDS ${site_outputs} ${CMAKE_BINARY_DIR}/generated/bios_font.inc)
 
 # Exceptions cross the host's waits, which Asyncify turns into returns to the browser.
@@ -65,3 +109,13 @@ target_link_options(tesselo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+
+# The service worker comes last: it lists every file of the site with a hash of their contents.
+add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js.in -DSITE=${TESSELO_WEB_OUT}
+          -P ${CMAKE_SOURCE_DIR}/web/site_version.cmake
+  DEPENDS tesselo tesselo_data ${site_outputs} ${TESSELO_WEB_OUT}/page.js
+          ${TESSELO_WEB_OUT}/index.html ${TESSELO_WEB_OUT}/manifest.webmanifest
+          ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/site_version.cmake
+  COMMENT "Writing the service worker with the site's version")
+add_custom_target(tesselo_site ALL DEPENDS ${TESSELO_WEB_OUT}/sw.js)

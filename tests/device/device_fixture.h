@@ -74,7 +74,7 @@ class FailingFileSystem : public platform::FileSystem {
 // Console output goes to temporary files the test reads back.
 class CapturedConsole {
  public:
-  CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
+  CapturedConsole() : out_(testing::TemporaryFile()), err_(testing::TemporaryFile()) {}
   ~CapturedConsole() {
     std::fclose(out_);
     std::fclose(err_);

@@ -2,8 +2,8 @@
 // opens one only when the program enters its graphics mode.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,7 +23,7 @@ class HostFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : kNames) {
-      const char* value = getenv(name);
+      const char* value = std::getenv(name);
       saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
   }
@@ -31,11 +31,7 @@ class HostFactoryTest : public ::testing::Test {
     for (size_t i = 0; i < saved_.size(); ++i) Set(kNames[i], saved_[i]);
   }
   static void Set(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
+    testing::SetEnvironment(name, value);
   }
   static void Choose(std::optional<std::string> host, std::optional<std::string> script) {
     Set("TESSELO_HOST", host);

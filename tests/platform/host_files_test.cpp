@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/host_files_fixture.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {
@@ -22,91 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens for reading (or, with `existing`, as a file about to change) and reads it all.
-std::string ReadThrough(FileSystem& files, const std::string& name, FileError& error,
-                        bool existing = false) {
-  std::unique_ptr<FileHandle> handle;
-  error = existing ? files.OpenExisting(name, handle) : files.OpenForReading(name, handle);
-  if (error != FileError::kOk) return "";
-  std::string text;
-  uint8_t chunk[3];  // small, so that reading goes on across several calls
-  for (;;) {
-    size_t got = 0;
-    EXPECT_EQ(handle->Read(chunk, got), FileError::kOk);
-    text.append(chunk, chunk + got);
-    if (got < sizeof chunk) return text;
-  }
-}
-
-class HostFilesTest : public ::testing::Test {
- protected:
-  HostFilesTest() {
-    fs::create_directory("sub");
-    fs::create_directory("data");
-    fs::create_directory("adir");
-    scratch.Write("House.TSL", "house");
-    scratch.Write("sub/Pic.Tsl", "pic");
-    scratch.Write("plain.txt", "plain");
-    scratch.Write("data/fontdata.dat", "font from data");
-    scratch.Write("data/plain.txt", "plain from data");
-  }
-
-  testing::ScratchDir scratch;
-  HostFileSystem files{{scratch.path() / "missing-data", scratch.path() / "data"}};
-};
-
-TEST_F(HostFilesTest, ReadsWithTheCaseRuleAndTheDataDirectories) {
-  struct Row {
-    std::string name;
-    std::string text;
-  };
-  for (const Row& row :
-       {Row{"House.TSL", "house"}, Row{"house.tsl", "house"}, Row{"HOUSE.tsl", "house"},
-        Row{"sub/pic.tsl", "pic"}, Row{"plain.txt", "plain"}, Row{"fontdata.dat", "font from data"},
-        Row{"FONTDATA.DAT", "font from data"}}) {
-    SCOPED_TRACE(row.name);
-    FileError error;
-    EXPECT_EQ(ReadThrough(files, row.name, error), row.text);
-    EXPECT_EQ(error, FileError::kOk);
-  }
-}
-
-TEST_F(HostFilesTest, ReadErrors) {
-  struct Row {
-    std::string name;
-    FileError error;
-  };
-  for (const Row& row :
-       {Row{"", FileError::kBadName}, Row{"missing.tsl", FileError::kNotFound},
-        Row{"nodir/x.tsl", FileError::kPathNotFound}, Row{"SUB/pic.tsl", FileError::kPathNotFound},
-        Row{"plain.txt/x", FileError::kPathNotFound}, Row{"adir", FileError::kNotAFile},
-        Row{std::string(300, 'n'), FileError::kBadName}}) {
-    SCOPED_TRACE(row.name);
-    FileError error;
-    ReadThrough(files, row.name, error);
-    EXPECT_EQ(error, row.error);
-  }
-}
-
-TEST_F(HostFilesTest, SizeOfAnOpenFile) {
-  std::unique_ptr<FileHandle> handle;
-  ASSERT_EQ(files.OpenForReading("house.tsl", handle), FileError::kOk);
-  uint64_t size = 0;
-  EXPECT_EQ(handle->Size(size), FileError::kOk);
-  EXPECT_EQ(size, 5u);
-}
-
-TEST_F(HostFilesTest, OpenExistingLooksOnlyInTheCurrentDirectory) {
-  FileError error;
-  EXPECT_EQ(ReadThrough(files, "HOUSE.TSL", error, true), "house");
-  EXPECT_EQ(error, FileError::kOk);
-  ReadThrough(files, "fontdata.dat", error, true);
-  EXPECT_EQ(error, FileError::kNotFound);
-  ReadThrough(files, "adir", error, true);
-  EXPECT_EQ(error, FileError::kNotAFile);
-}
-
-// Only plain files are read; anything else is refused at once, before a read could wait on it.
 struct SpecialEntry {
   const char* label;
   std::function<void()> make;  // makes "it.tsl"
@@ -185,30 +101,11 @@ TEST_F(HostFilesTest, ALinkToAPlainFileIsThatFile) {
   EXPECT_EQ(error, FileError::kOk);
 }
 
-TEST_F(HostFilesTest, AccentedLettersMatchWhateverTheirCase) {
-  struct Row {
-    const char* on_disk;
-    const char* asked;
-  };
-  for (const Row& row : {Row{"caf\xC3\xA9.tsl", "CAF\xC3\x89.TSL"},
-                         Row{"\xC3\x9C"
-                             "ber.tsl",
-                             "\xC3\xBC"
-                             "BER.tsl"},
-                         Row{"\xCE\xA3igma.tsl", "\xCF\x83IGMA.tsl"}}) {
-    SCOPED_TRACE(row.on_disk);
-    scratch.Write(row.on_disk, "accented");
-    FileError error;
-    EXPECT_EQ(ReadThrough(files, row.asked, error), "accented");
-    EXPECT_EQ(files.NameOnDisk(row.asked), row.on_disk);
-  }
-}
-
-TEST_F(HostFilesTest, NameOnDiskSpellsTheExistingFile) {
-  EXPECT_EQ(files.NameOnDisk("house.tsl"), "House.TSL");
-  EXPECT_EQ(files.NameOnDisk("sub/PIC.TSL"), "sub/Pic.Tsl");
-  EXPECT_EQ(files.NameOnDisk("new.tsl"), "new.tsl");
-  EXPECT_EQ(files.NameOnDisk("fontdata.dat"), "fontdata.dat") << "data directory not consulted";
+// On a disk that tells letter case apart, the directory part must match exactly.
+TEST_F(HostFilesTest, TheDirectoryPartIsMatchedExactly) {
+  FileError error;
+  ReadThrough(files, "SUB/pic.tsl", error);
+  EXPECT_EQ(error, FileError::kPathNotFound);
 }
 
 TEST_F(HostFilesTest, SeveralCaseMatchesPickTheSameOneEveryTime) {

@@ -114,7 +114,10 @@ TEST_F(ScreenFilesTest, ScreenshotsNeverFollowOrReplaceAName) {
   HostFileSystem files({});
   scratch.Write("tesselo-001.png", "a picture of mine");
   std::filesystem::create_directory("elsewhere");
-  std::filesystem::create_symlink("elsewhere/victim", "tesselo-002.png");
+  std::error_code no_links;
+  std::filesystem::create_symlink("elsewhere/victim", "tesselo-002.png", no_links);
+  // Windows makes links only with a privilege, Wine not at all.
+  if (no_links) GTEST_SKIP() << "no links can be made here: " << no_links.message();
   scratch.Write("elsewhere/kept", "kept");
   std::filesystem::create_symlink("elsewhere/kept", "TESSELO-003.PNG");
   EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-004.png");

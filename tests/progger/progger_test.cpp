@@ -2,8 +2,6 @@
 #include "progger/progger.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -108,12 +106,12 @@ bool ResetPeakMemory() {
 // However large the user's program, appending to it takes little memory: the old text is
 // copied piece by piece, never held whole.
 TEST_F(ProggerTest, AppendsToAHugeFileInLittleMemory) {
-  constexpr off_t kSize = off_t{48} << 20;
+  constexpr uintmax_t kSize = uintmax_t{48} << 20;
   constexpr long kBoundKb = 16 << 10;
   const std::string head = "PRINT \"my game\"\r\n";
   dir.Write("game.bas", head);
   // The rest is a hole: the disk holds nothing for it until the copy is written.
-  ASSERT_EQ(truncate("game.bas", kSize), 0);
+  std::filesystem::resize_file("game.bas", kSize);
   if (!ResetPeakMemory()) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
   const long start = PeakMemoryKb();
   Run("type game\nkey Enter");
@@ -241,6 +239,7 @@ TEST_P(FailingWrites, ShowAnErrorBoxAndTheProgramGoesOn) {
   const FailingWrite& c = GetParam();
   testing::ScratchDir dir;
   c.prepare(dir);
+  if (IsSkipped()) return;
   const std::vector<std::string> files_before = dir.List();
 
   // What the error box looks like over the plain screen, drawn by a second program.
@@ -285,13 +284,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailingWrite{"DirectoryInTheName", "type sub/x",
                      [](const auto& d) { std::filesystem::create_directory(d.path() / "sub"); },
                      "Bad file name", "sub/x"},
-        FailingWrite{
-            "FifoInTheWay", "type game",
-            [](const auto& d) { ASSERT_EQ(mkfifo((d.path() / "game.bas").c_str(), 0644), 0); },
-            "Path/File access error", "game.bas"},
+        FailingWrite{"FifoInTheWay", "type game",
+                     [](const auto& d) {
+                       if (!testing::MakeFifo(d.path() / "game.bas"))
+                         GTEST_SKIP() << "no FIFOs here";
+                     },
+                     "Path/File access error", "game.bas"},
         FailingWrite{"LinkToDevZero", "type game",
                      [](const auto& d) {
-                       std::filesystem::create_symlink("/dev/zero", d.path() / "game.bas");
+                       if (!testing::MakeLinkToDevice(d.path() / "game.bas")) {
+                         GTEST_SKIP() << "no links to devices here";
+                       }
                      },
                      "Path/File access error", "game.bas"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, HelpRequest, ::testing::Values("/?", "  /?",
 TEST(HelpOutput, ThatCannotBeWrittenEndsTheRunWithStatusOne) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  std::FILE* err = std::tmpfile();
+  std::FILE* err = testing::TemporaryFile();
   ASSERT_NE(err, nullptr);
   testing::ScratchDir dir;
   platform::HeadlessHost host(

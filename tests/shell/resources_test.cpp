@@ -1,7 +1,6 @@
 // The start-up resources: palette, interface pictures and the menu bar, and the files that are
 // refused.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -114,6 +113,7 @@ TEST_P(StartUpResources, AreFatalWhenMissingOrMalformed) {
   testing::ScratchDir dir;
   shelltest::CopyShippedFiles(dir);
   GetParam().spoil(dir);
+  if (IsSkipped()) return;
   // No data directory: only the scratch directory's files exist.
   shelltest::IsolatedProgram run("x", "");
   const int status = run.Run();
@@ -163,13 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadResource{"FontIsAFifo",
                     [](const auto& d) {
                       Remove(d, "fontdata.dat");
-                      ASSERT_EQ(mkfifo((d.path() / "fontdata.dat").c_str(), 0644), 0);
+                      if (!testing::MakeFifo(d.path() / "fontdata.dat")) {
+                        GTEST_SKIP() << "no FIFOs here";
+                      }
                     },
                     "fontdata.dat: Path/File access error"},
         BadResource{"PaletteIsALinkToDevZero",
                     [](const auto& d) {
                       Remove(d, "tesselo.pal");
-                      std::filesystem::create_symlink("/dev/zero", d.path() / "tesselo.pal");
+                      if (!testing::MakeLinkToDevice(d.path() / "tesselo.pal")) {
+                        GTEST_SKIP() << "no links to devices here";
+                      }
                     },
                     "tesselo.pal: Path/File access error"},
         BadResource{

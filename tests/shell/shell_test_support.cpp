@@ -22,7 +22,7 @@ std::string ReadStream(std::FILE* f) {
 }
 
 std::FILE* TempFile() {
-  std::FILE* f = std::tmpfile();
+  std::FILE* f = testing::TemporaryFile();
   if (f == nullptr) throw std::runtime_error("tmpfile failed");
   return f;
 }

@@ -1,6 +1,8 @@
 #include "support/faulty_files.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -81,6 +83,7 @@ class StarvedHandle : public platform::FileHandle {
   int& injected_;
 };
 
+#ifndef _WIN32
 // Files may not grow beyond `limit` bytes while the object lives; the signal that would end the
 // process is ignored, so the write that crosses the limit stores part of its bytes and the next
 // one fails, as on a full disk.
@@ -104,6 +107,21 @@ class FileSizeLimit {
   rlimit old_{};
   void (*old_handler_)(int) = SIG_DFL;
 };
+
+// A full disk met by the real file system, which stores part of the bytes.
+template <typename Write>
+FileError WithFullDisk(size_t after_bytes, Write write) {
+  FileSizeLimit limit(after_bytes);
+  return write();
+}
+#else
+// Windows has no file size limit of a process: the full disk is told at once, before the real
+// file system writes anything.
+template <typename Write>
+FileError WithFullDisk(size_t, Write) {
+  return FileError::kDiskFull;
+}
+#endif
 
 }  // namespace
 
@@ -194,8 +212,7 @@ FileError FaultyFiles::WriteFault(const std::string& name) {
 FileError FaultyFiles::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = WriteFault(name); e != FileError::kOk) return e;
   if (Hits(name, Fault::kDiskFull)) {
-    FileSizeLimit limit(plan_.after_bytes);
-    return Count(real_.ReplaceFile(name, bytes));
+    return Count(WithFullDisk(plan_.after_bytes, [&] { return real_.ReplaceFile(name, bytes); }));
   }
   if (Hits(name, Fault::kDirectory)) return Count(real_.ReplaceFile(name, bytes));
   return real_.ReplaceFile(name, bytes);
@@ -205,8 +222,8 @@ FileError FaultyFiles::RewriteFile(const std::string& name, uint64_t at,
                                    std::span<const uint8_t> bytes) {
   if (FileError e = WriteFault(name); e != FileError::kOk) return e;
   if (Hits(name, Fault::kDiskFull)) {
-    FileSizeLimit limit(plan_.after_bytes);
-    return Count(real_.RewriteFile(name, at, bytes));
+    return Count(
+        WithFullDisk(plan_.after_bytes, [&] { return real_.RewriteFile(name, at, bytes); }));
   }
   if (Hits(name, Fault::kDirectory)) return Count(real_.RewriteFile(name, at, bytes));
   return real_.RewriteFile(name, at, bytes);
@@ -215,8 +232,7 @@ FileError FaultyFiles::RewriteFile(const std::string& name, uint64_t at,
 FileError FaultyFiles::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
   if (FileError e = WriteFault(name); e != FileError::kOk) return e;
   if (Hits(name, Fault::kDiskFull)) {
-    FileSizeLimit limit(plan_.after_bytes);
-    return Count(real_.CreateNewFile(name, bytes));
+    return Count(WithFullDisk(plan_.after_bytes, [&] { return real_.CreateNewFile(name, bytes); }));
   }
   return real_.CreateNewFile(name, bytes);
 }

@@ -1,21 +1,25 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace tesselo::testing {
 
 ScratchDir::ScratchDir() {
   old_cwd_ = std::filesystem::current_path();
-  std::string templ = (std::filesystem::temp_directory_path() / "tesselo-test-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
+  // create_directory makes only a new directory, so no other test shares it.
+  std::random_device random;
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a scratch directory");
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tesselo-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) path_ = dir;
+  }
   std::filesystem::current_path(path_);
 }
 
@@ -34,7 +38,7 @@ ScratchDir::~ScratchDir() {
 }
 
 void ScratchDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path_ / Utf8Path(name), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
@@ -45,20 +49,25 @@ void ScratchDir::Write(const std::string& name, std::string_view text) const {
 }
 
 std::vector<uint8_t> ScratchDir::Read(const std::string& name) const {
-  return ReadFileBytes(path_ / name);
+  return ReadFileBytes(path_ / Utf8Path(name));
 }
 
 bool ScratchDir::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ / name);
+  return std::filesystem::exists(path_ / Utf8Path(name));
 }
 
 std::vector<std::string> ScratchDir::List() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 std::filesystem::path BuildDir() {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,22 @@ inline std::vector<uint8_t> TileFileBytes(int w, int h, const std::vector<uint8_
   for (uint8_t pixel : pixels) bytes.push_back(pixel);
   return bytes;
 }
+
+// The path of a UTF-8 name: a narrow string would be taken in the ANSI code page on Windows.
+std::filesystem::path Utf8Path(const std::string& name);
+
+// Special files in the way of a file the program reads or writes, for the tests of what it
+// refuses; false where the system has no such thing, and the case is skipped: Windows has no
+// FIFOs, and its devices are no entries of a directory a link could lead to.
+bool MakeFifo(const std::filesystem::path& path);
+bool MakeLinkToDevice(const std::filesystem::path& link);
+
+// A new empty file for reading and writing, gone once closed (std::tmpfile, which on Windows
+// makes its file in the root of the drive, under names that other processes may take too).
+std::FILE* TemporaryFile();
+
+// Sets the environment variable `name` to `value`, or removes it when there is none.
+void SetEnvironment(const char* name, const std::optional<std::string>& value);
 
 // The shipped data files, as built beside the program.
 std::filesystem::path BuildDir();

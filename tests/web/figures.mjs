@@ -1,7 +1,9 @@
 // The browser version's figures for the README, and its picture docs/web.png: time from
-// opening the page to the first frame (median of several loads), the sizes of tesselo.wasm and
-// tesselo.js plain and gzip-compressed, and the page's memory. Run by `make web-docs`.
-import { readFileSync, readdirSync } from 'node:fs';
+// opening the page to the first frame (median of several loads, first visits and starts from
+// the service worker's store with the network off), the sizes of tesselo.wasm, tesselo.js, the
+// page's files and the whole site plain and gzip-compressed, and the page's memory. Run by
+// `make web-docs`.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -20,6 +22,19 @@ try {
     await page.browserContext().close();
   }
   firstFrames.sort((a, b) => a - b);
+
+  // Visits after the first, from the service worker's store alone.
+  const offlineFrames = [];
+  const visited = await openTesselo(browser, server.url, { args: '/t soon' });
+  await visited.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await visited.setOfflineMode(true);
+  for (let i = 0; i < LOADS; i++) {
+    await visited.reload();
+    await visited.waitForFunction(() => typeof window.tesselo?.firstFrameMs === 'number');
+    offlineFrames.push(await visited.evaluate(() => window.tesselo.firstFrameMs));
+  }
+  await visited.browserContext().close();
+  offlineFrames.sort((a, b) => a - b);
 
   const page = await openTesselo(browser, server.url);
   const cdp = await page.createCDPSession();
@@ -57,15 +72,25 @@ try {
     return `${kb(plain)} (${kb(gzip)} gzip)`;
   };
   const pageScripts = readdirSync(SITE).filter((f) => f.endsWith('.js') && f !== 'tesselo.js');
+  const siteFiles = (dir) => readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? siteFiles(path).map((f) => join(name, f)) : [name];
+  });
+  const all = siteFiles(SITE);
   const median = firstFrames[Math.floor(LOADS / 2)];
   console.log('| figure | value |');
   console.log('|---|---|');
   console.log(`| opening the page to the first frame, from localhost | ${median.toFixed(0)} ms ` +
               `median of ${LOADS} loads (${firstFrames[0].toFixed(0)} ms best) |`);
+  console.log(`| the same, a later visit with the network off (the service worker's store) | ` +
+              `${offlineFrames[Math.floor(LOADS / 2)].toFixed(0)} ms median of ${LOADS} loads ` +
+              `(${offlineFrames[0].toFixed(0)} ms best) |`);
   console.log(`| tesselo.wasm | ${size('tesselo.wasm')} |`);
   console.log(`| tesselo.js | ${size('tesselo.js')} |`);
   console.log(`| the page's scripts (${pageScripts.join(', ')}), page.css, index.html | ` +
               `${size(...pageScripts)}, ${size('page.css')}, ${size('index.html')} |`);
+  console.log(`| the whole site, ${all.length} files with the shipped data, icons and help | ` +
+              `${size(...all)} |`);
   console.log(`| memory after start: program (WebAssembly) and page scripts | ` +
               `${mb(atStart.wasm)} and ${mb(atStart.heap)} |`);
   console.log(`| memory with the editor open | ${mb(withEditor.wasm)} and ` +

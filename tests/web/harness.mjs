@@ -20,11 +20,18 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for `dir` on 127.0.0.1 at a port the system picks.
+// A static server for `dir` on 127.0.0.1 at a port the system picks. While its `offline` is
+// true it answers nothing: every connection is cut, as a network that is down does.
 export async function serve(dir = SITE) {
+  let offline = false;
   const server = createServer((req, res) => {
+    if (offline) {
+      req.socket.destroy();
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(dir)) {
@@ -42,7 +49,14 @@ export async function serve(dir = SITE) {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    set offline(value) {
+      offline = value;
+      if (value) server.closeIdleConnections();
+    },
+    close: () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
   };
 }
 
@@ -79,12 +93,14 @@ export async function launch() {
 export const VIEWPORT = { width: 1530, height: 960 };
 
 // Opens the page (with `args` as its command line) and waits until the program waits for input.
-export async function openTesselo(browser, url, { args = '', storage = null } = {}) {
+// `prepare` runs in each new document of the page before the page's own scripts.
+export async function openTesselo(browser, url, { args = '', storage = null, prepare = null } = {}) {
   const context = storage ?? await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''));
   await waitIdle(page);
   return page;

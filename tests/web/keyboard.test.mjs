@@ -29,15 +29,17 @@ test('Tab moves in order through the screen and the page\'s controls, and back',
   assert.equal(await focused(page), 'screen');
   const ring = await page.$eval('#screen', (c) => getComputedStyle(c).outlineStyle);
   assert.notEqual(ring, 'none', 'the focused screen shows a ring');
+  const want = ['full', 'shot', 'finger', 'typing', 'escape', 'help-button', 'open-folder', 'add',
+                'download-all', 'Open house.tsl in the editor', 'Download house.tsl',
+                'Delete house.tsl'];
   const order = [];
-  for (let i = 0; i < 8; i++) {
+  for (let i = 0; i < want.length; i++) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
-  assert.deepEqual(order, ['full', 'shot', 'finger', 'typing', 'escape', 'add',
-                           'Download house.tsl', 'Delete house.tsl']);
+  assert.deepEqual(order, want);
   await page.keyboard.down('Shift');
-  for (let i = 0; i < 8; i++) await page.keyboard.press('Tab');
+  for (let i = 0; i < want.length; i++) await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   assert.equal(await focused(page), 'screen');
   await page.browserContext().close();

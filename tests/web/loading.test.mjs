@@ -22,6 +22,8 @@ async function pageWithStoredFile(answer) {
   await first.close();
   const page = await context.newPage();
   await page.setViewport(VIEWPORT);
+  // The download goes to the network, as on a first visit, not to the service worker's store.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (request.url().endsWith('/tesselo.wasm')) answer(request);

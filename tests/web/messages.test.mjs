@@ -153,7 +153,8 @@ test('the list gives sizes in bytes and each row\'s controls name their file', a
     size: r.cells[1].textContent,
     labels: [...r.querySelectorAll('a, button')].map((e) => e.getAttribute('aria-label')),
   }));
-  assert.deepEqual(row, { size: '12 bytes', labels: ['Download house.tsl', 'Delete house.tsl'] });
+  assert.deepEqual(row, { size: '12 bytes', labels: ['Open house.tsl in the editor',
+                                                     'Download house.tsl', 'Delete house.tsl'] });
   await page.browserContext().close();
 });
 

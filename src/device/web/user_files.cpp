@@ -96,6 +96,11 @@ class BytesHandle : public platform::FileHandle {
     size = bytes_.size();
     return platform::FileError::kOk;
   }
+  // Bytes of no disk: the place they are held in names them.
+  platform::FileError Identity(platform::FileIdentity& identity) override {
+    identity = {0, reinterpret_cast<uintptr_t>(bytes_.data())};
+    return platform::FileError::kOk;
+  }
 
  private:
   std::span<const uint8_t> bytes_;

@@ -110,41 +110,9 @@ std::string HostFileSystem::NameOnDisk(const std::string& name) {
   return file_names::FindOnDisk("", name);
 }
 
-bool FileSystem::Exists(const std::string& name) {
-  std::unique_ptr<FileHandle> file;
-  const FileError error = OpenExisting(name, file);
-  return error != FileError::kNotFound && error != FileError::kPathNotFound;
-}
-
 bool HostFileSystem::Exists(const std::string& name) {
   if (file_names::IsBadName(name)) return false;
   return file_names::Exists(file_names::FindOnDisk("", name));
-}
-
-std::string FileErrorText(FileError error) {
-  switch (error) {
-    case FileError::kOk:
-      return "no error";
-    case FileError::kNotFound:
-      return "no such file";
-    case FileError::kPathNotFound:
-      return "no such directory";
-    case FileError::kBadName:
-      return "not a usable file name";
-    case FileError::kAccessDenied:
-      return "permission denied";
-    case FileError::kNotAFile:
-      return "not a plain file";
-    case FileError::kAlreadyExists:
-      return "the name is taken";
-    case FileError::kDiskFull:
-      return "the disk is full";
-    case FileError::kTooManyFiles:
-      return "too many open files";
-    case FileError::kIoError:
-      return "input/output error";
-  }
-  return "unknown error";
 }
 
 std::vector<std::filesystem::path> DefaultDataDirectories() {

@@ -177,6 +177,8 @@ void SdlHost::OpenWindow() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An editor left alone may let the screen saver start.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The program's own main() stands where SDL's would (SDL_MAIN_HANDLED on Windows).
+  SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot start SDL video");
   sdl_started_ = true;
   // Without a display SDL falls back to drawing into memory, which would leave the program

@@ -1,6 +1,7 @@
 // The browser's side of the web host (web_host.cpp): sleeping between the program's polls,
 // drawing the canvas, the pointer, full screen and the PNG screenshot. The page around the
-// program (its file list and storage) answers through Module.page.
+// program (its file list and storage) answers through Module.page; its crc32.js gives the
+// PNG chunks' CRC.
 mergeInto(LibraryManager.library, {
   $TesseloWeb: {
     wake: null,     // ends the current sleep; null while the program runs
@@ -13,29 +14,13 @@ mergeInto(LibraryManager.library, {
     page: function() {
       return Module['page'] || {};
     },
-    // CRC-32 of PNG chunks.
-    crcTable: null,
-    crc32: function(bytes) {
-      var table = TesseloWeb.crcTable;
-      if (!table) {
-        table = TesseloWeb.crcTable = new Uint32Array(256);
-        for (var n = 0; n < 256; n++) {
-          var c = n;
-          for (var k = 0; k < 8; k++) c = (c & 1) ? (0xEDB88320 ^ (c >>> 1)) : (c >>> 1);
-          table[n] = c >>> 0;
-        }
-      }
-      var crc = 0xFFFFFFFF;
-      for (var i = 0; i < bytes.length; i++) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
-      return (crc ^ 0xFFFFFFFF) >>> 0;
-    },
     chunk: function(type, data) {
       var out = new Uint8Array(12 + data.length);
       var view = new DataView(out.buffer);
       view.setUint32(0, data.length);
       for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
       out.set(data, 8);
-      view.setUint32(8 + data.length, TesseloWeb.crc32(out.subarray(4, 8 + data.length)));
+      view.setUint32(8 + data.length, tesseloCrc32(out.subarray(4, 8 + data.length)));
       return out;
     },
     // A 320 x 200 PNG with the screen's 256 colours as its palette, so each pixel keeps its

@@ -1,4 +1,4 @@
-// Runs the built program as a child process.
+// Runs the built program as a child process (fork and exec).
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,0 +1,136 @@
+#include "platform/files.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/windows/file_names.h"
+#include "platform/windows/win32.h"
+
+namespace tesselo::platform {
+namespace {
+
+using file_names::FromWinError;
+using file_names::Split;
+
+class WinFile : public FileHandle {
+ public:
+  explicit WinFile(win32::Handle file) : file_(std::move(file)) {}
+
+  FileError Read(std::span<uint8_t> into, size_t& got) override {
+    got = 0;
+    while (got < into.size()) {
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(into.size() - got, 1u << 30));
+      DWORD n = 0;
+      if (::ReadFile(file_.get(), into.data() + got, want, &n, nullptr) == 0) {
+        return FromWinError(::GetLastError(), "");
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    return FileError::kOk;
+  }
+
+  FileError Size(uint64_t& size) override {
+    LARGE_INTEGER length;
+    if (::GetFileSizeEx(file_.get(), &length) == 0) return FromWinError(::GetLastError(), "");
+    size = static_cast<uint64_t>(length.QuadPart);
+    return FileError::kOk;
+  }
+
+  FileError Identity(FileIdentity& identity) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(file_.get(), &info) == 0) {
+      return FromWinError(::GetLastError(), "");
+    }
+    identity = FileIdentity{info.dwVolumeSerialNumber,
+                            (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return FileError::kOk;
+  }
+
+ private:
+  win32::Handle file_;
+};
+
+// Opens `name` under `prefix` (empty for the current directory) with the case rule.
+FileError OpenUnder(const std::string& prefix, const std::string& name,
+                    std::unique_ptr<FileHandle>& out) {
+  win32::Handle file;
+  FileError e = file_names::OpenPlainFile(file_names::FindOnDisk(prefix, name),
+                                          prefix + Split(name).dir, file);
+  if (e == FileError::kOk) out = std::make_unique<WinFile>(std::move(file));
+  return e;
+}
+
+bool IsMissing(FileError e) {
+  return e == FileError::kNotFound || e == FileError::kPathNotFound;
+}
+
+}  // namespace
+
+HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
+    : data_dirs_(std::move(data_dirs)) {}
+
+FileError HostFileSystem::OpenForReading(const std::string& name,
+                                         std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  FileError here = OpenUnder("", name, out);
+  if (!IsMissing(here) || file_names::IsRooted(name)) return here;
+  // The data directories only stand in for files the current directory lacks; whatever goes
+  // wrong there, the answer is the current directory's.
+  for (const auto& dir : data_dirs_) {
+    if (OpenUnder(win32::PathToUtf8(dir) + "/", name, out) == FileError::kOk) {
+      return FileError::kOk;
+    }
+  }
+  return here;
+}
+
+FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  return OpenUnder("", name, out);
+}
+
+FileError HostFileSystem::CheckWritable(const std::string& name) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  return file_names::CheckWritableTarget(name, file_names::FindOnDisk("", name));
+}
+
+FileError HostFileSystem::ListDirectory(const std::string& dir, DirectoryListing& out) {
+  std::vector<std::string> names;
+  if (FileError e = file_names::ReadDirectory(dir, names); e != FileError::kOk) return e;
+  out = DirectoryListing(dir, std::move(names));
+  return FileError::kOk;
+}
+
+std::string HostFileSystem::NameOnDisk(const std::string& name) {
+  if (file_names::IsBadName(name)) return name;
+  return file_names::FindOnDisk("", name);
+}
+
+bool HostFileSystem::Exists(const std::string& name) {
+  if (file_names::IsBadName(name)) return false;
+  return file_names::Exists(file_names::FindOnDisk("", name));
+}
+
+std::vector<std::filesystem::path> DefaultDataDirectories() {
+  std::vector<std::filesystem::path> dirs;
+  if (const wchar_t* env = ::_wgetenv(L"TESSELO_DATA"); env != nullptr && *env != L'\0') {
+    dirs.emplace_back(env);
+  }
+  // The folder of the .exe, where the zip and the installer put the shipped files.
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n == 0) return dirs;
+    if (n < exe.size()) {
+      exe.resize(n);
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  const std::filesystem::path program(exe);
+  if (program.has_parent_path()) dirs.push_back(program.parent_path());
+  return dirs;
+}
+
+}  // namespace tesselo::platform

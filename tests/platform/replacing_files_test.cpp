@@ -1,0 +1,176 @@
+// Replacing and rewriting files on plain files and directories, which every system has.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace tesselo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(std::string_view s) {
+  return {s.begin(), s.end()};
+}
+
+class ReplacingFilesTest : public ::testing::Test {
+ protected:
+  testing::ScratchDir scratch;
+  HostFileSystem files{{}};
+};
+
+TEST_F(ReplacingFilesTest, ReplacesTheFileThatDiffersOnlyInCase) {
+  scratch.Write("Tile.TSL", "old contents, longer than the new");
+  fs::create_directory("sub");
+  scratch.Write("sub/Deep.tsl", "old");
+  EXPECT_EQ(files.ReplaceFile("tile.tsl", Bytes("new")), FileError::kOk);
+  EXPECT_EQ(files.ReplaceFile("sub/DEEP.TSL", Bytes("deep")), FileError::kOk);
+  EXPECT_EQ(scratch.Read("Tile.TSL"), Bytes("new"));
+  EXPECT_EQ(scratch.Read("sub/Deep.tsl"), Bytes("deep"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"Tile.TSL", "sub"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator("sub"), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReplacingFilesTest, ClearsTemporaryFilesThatKilledSavesLeft) {
+  scratch.Write("x.tsl", "old");
+  scratch.Write(".x.tsl.tmpAbC123", "left by a save killed long ago");
+  scratch.Write(".x.tsl.tmpXyZ789", "a save under way right now");
+  scratch.Write(".y.tsl.tmpAbC123", "another file's");
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(".x.tsl.tmpAbC123", long_ago);
+  fs::last_write_time(".y.tsl.tmpAbC123", long_ago);
+  EXPECT_EQ(files.ReplaceFile("x.tsl", Bytes("new")), FileError::kOk);
+  EXPECT_EQ(scratch.List(),
+            (std::vector<std::string>{".x.tsl.tmpXyZ789", ".y.tsl.tmpAbC123", "x.tsl"}));
+}
+
+// Rewriting: the old bytes with new ones standing from a position on, copied piece by piece.
+struct RewriteCase {
+  const char* label;
+  const char* old_text;  // nullptr: no file
+  uint64_t at;
+  std::string bytes;
+  std::string result;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RewriteFileTest : public ReplacingFilesTest,
+                        public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(RewriteFileTest, PutsTheBytesInPlaceAndKeepsTheRest) {
+  const RewriteCase& c = GetParam();
+  if (c.old_text != nullptr) scratch.Write("game.bas", c.old_text);
+  // An old file is found letter case ignored; a new one takes the name as given.
+  const char* name = c.old_text != nullptr ? "GAME.BAS" : "game.bas";
+  ASSERT_EQ(files.RewriteFile(name, c.at, Bytes(c.bytes)), FileError::kOk);
+  EXPECT_EQ(scratch.Read("game.bas"), Bytes(c.result));
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"game.bas"}) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RewriteFileTest,
+                         ::testing::Values(RewriteCase{"new file", nullptr, 0, "text", "text"},
+                                           RewriteCase{"at the end", "old", 3, "new", "oldnew"},
+                                           RewriteCase{"over the middle",
+                                                       "abc\x1A"
+                                                       "defgh",
+                                                       3, "XY", "abcXYefgh"},
+                                           RewriteCase{"past the old end",
+                                                       "abc\x1A"
+                                                       "d",
+                                                       3, "XYZ", "abcXYZ"},
+                                           RewriteCase{"nothing new", "same", 4, "", "same"}),
+                         [](const auto& info) {
+                           std::string name = info.param.label;
+                           for (char& ch : name) ch = ch == ' ' ? '_' : ch;
+                           return name;
+                         });
+
+TEST_F(ReplacingFilesTest, RewritingCopiesAFileLargerThanItsPieces) {
+  std::string old(300000, 'x');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 23);
+  scratch.Write("big.bas", old);
+  ASSERT_EQ(files.RewriteFile("big.bas", 150001, Bytes("MID")), FileError::kOk);
+  std::string want = old;
+  want.replace(150001, 3, "MID");
+  EXPECT_EQ(scratch.Read("big.bas"), Bytes(want));
+}
+
+// Many files by one listing: each written as ReplaceFile writes it, the names looked up in the
+// listing, the leftovers of killed saves cleared; a failure before the files are in place
+// replaces none of them.
+TEST_F(ReplacingFilesTest, ManyFilesByOneListing) {
+  scratch.Write("H1.tsl", "old");
+  scratch.Write(".H1.tsl.tmpAbC123", "left by a save killed long ago");
+  fs::last_write_time(".H1.tsl.tmpAbC123",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::create_directory("h3.tsl");
+  DirectoryListing listing;
+  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
+  EXPECT_EQ(listing.Find("h1.tsl"), std::optional<std::string>("H1.tsl"));
+  EXPECT_EQ(listing.Find("h2.tsl"), std::nullopt);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")},
+                                          {"h2.tsl", Bytes("two")},
+                                          {"h3.tsl", Bytes("three")},
+                                          {"h4.tsl", Bytes("four")}};
+  size_t written = 9;
+  EXPECT_EQ(files.ReplaceFiles(listing, batch, written), FileError::kNotAFile);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("old"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h3.tsl"}));
+
+  const std::vector<FileToWrite> good = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  EXPECT_EQ(files.ReplaceFiles(listing, good, written), FileError::kOk);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("one"));
+  EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h2.tsl", "h3.tsl"}));
+}
+
+// A new file never takes a name that is there already, in any letter case, nor a directory's.
+TEST_F(ReplacingFilesTest, NewFilesNeverTakeANameThatIsThere) {
+  scratch.Write("taken.png", "mine");
+  scratch.Write("TAKEN2.PNG", "mine too");
+  fs::create_directory("adir.png");
+  for (const char* name : {"taken.png", "taken2.png", "adir.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(files.CreateNewFile(name, Bytes("picture")), FileError::kOk);
+  }
+  EXPECT_EQ(files.CreateNewFile("Taken.PNG", Bytes("x")), FileError::kAlreadyExists);
+  EXPECT_EQ(scratch.Read("taken.png"), Bytes("mine"));
+  EXPECT_EQ(scratch.Read("TAKEN2.PNG"), Bytes("mine too"));
+  ASSERT_EQ(files.CreateNewFile("fresh.png", Bytes("a\r\nb\x1A")), FileError::kOk);
+  EXPECT_EQ(scratch.Read("fresh.png"), Bytes("a\r\nb\x1A")) << "not written byte for byte";
+  EXPECT_EQ(scratch.List(),
+            (std::vector<std::string>{"TAKEN2.PNG", "adir.png", "fresh.png", "taken.png"}));
+}
+
+// Two names of one file have one identity; two files have two.
+TEST_F(ReplacingFilesTest, FileIdentitiesTellFilesApart) {
+  scratch.Write("One.tsl", "one");
+  scratch.Write("two.tsl", "two");
+  auto identity = [&](const std::string& name) {
+    std::unique_ptr<FileHandle> file;
+    FileIdentity id;
+    EXPECT_EQ(files.OpenExisting(name, file), FileError::kOk) << name;
+    if (file) {
+      EXPECT_EQ(file->Identity(id), FileError::kOk);
+    }
+    return id;
+  };
+  EXPECT_EQ(identity("one.tsl"), identity("ONE.TSL"));
+  EXPECT_FALSE(identity("one.tsl") == identity("two.tsl"));
+}
+
+}  // namespace
+}  // namespace tesselo::platform

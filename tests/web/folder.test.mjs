@@ -1,0 +1,215 @@
+// A folder on the disk as the program's current directory. The page is handed a real directory
+// of the origin-private file system (which has the interface of a folder the user picks) in
+// place of the browser's folder picker; what the program saves is then read back from it.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  DEADLINE_MS, addFiles, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+// In place of the picker: the directory "game" of the origin-private file system.
+function pickGame() {
+  window.showDirectoryPicker = async () =>
+    (await navigator.storage.getDirectory()).getDirectoryHandle('game', { create: true });
+}
+
+// The folder "game" as it is on disk: each file as base64, each folder as 'folder'.
+async function folder(page) {
+  return page.evaluate(async () => {
+    const dir = await (await navigator.storage.getDirectory())
+        .getDirectoryHandle('game', { create: true });
+    const out = {};
+    for await (const [name, entry] of dir.entries()) {
+      if (entry.kind !== 'file') {
+        out[name] = 'folder';
+        continue;
+      }
+      let text = '';
+      for (const b of new Uint8Array(await (await entry.getFile()).arrayBuffer())) {
+        text += String.fromCharCode(b);
+      }
+      out[name] = btoa(text);
+    }
+    return out;
+  });
+}
+
+// Puts `files` (name: Buffer) and the folders `folders` into "game".
+async function fillFolder(page, files, folders = []) {
+  await page.evaluate(async (files, folders) => {
+    const dir = await (await navigator.storage.getDirectory())
+        .getDirectoryHandle('game', { create: true });
+    for (const [name, bytes] of Object.entries(files)) {
+      const out = await (await dir.getFileHandle(name, { create: true })).createWritable();
+      await out.write(new Uint8Array(bytes));
+      await out.close();
+    }
+    for (const name of folders) await dir.getDirectoryHandle(name, { create: true });
+  }, Object.fromEntries(Object.entries(files).map(([n, b]) => [n, [...b]])), folders);
+}
+
+// What the list says of the place in use, and which of the place's buttons it shows.
+async function place(page) {
+  return page.evaluate(() => ({
+    text: document.getElementById('storage').textContent.startsWith('Kept in this browser')
+        ? 'browser' : document.getElementById('storage').textContent,
+    open: !document.getElementById('open-folder').hidden,
+    reopen: document.getElementById('reopen-folder').hidden ? null
+                                                            : document.getElementById('reopen-folder').textContent,
+    back: !document.getElementById('use-browser').hidden,
+  }));
+}
+
+// A change of place starts the program again in the new place.
+async function changePlace(page, selector) {
+  await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }), page.click(selector)]);
+  await waitIdle(page);
+}
+
+// The segment field of a tile carries nothing and may differ between runs.
+function sameTile(got, want) {
+  const a = Buffer.from(got, 'base64');
+  const b = Buffer.from(want, 'base64');
+  if (a.length !== b.length) return false;
+  a[1] = b[1];
+  a[2] = b[2];
+  return a.equals(b);
+}
+
+const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);  // a 1 x 1 tile
+
+// File > Save As... "house", then Program > Progger naming "game".
+const SAVE_AND_PROGGER = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
+    'type house\nkey Enter\n' +
+    'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\ntype game\nkey Enter\n' +
+    'wait 2\n';
+
+test('a folder opened in the page is the program\'s directory, and stays so after a reload',
+     async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const own = Buffer.from('PRINT "My game"\r\nEND\r\n');
+  const native = nativeRun('# args: /t soon\n' + SAVE_AND_PROGGER,
+                           { files: { 'game.bas': own } });
+
+  const page = await openTesselo(s.browser, s.server.url, { args: '/t soon', prepare: pickGame });
+  assert.deepEqual(await place(page),
+                   { text: 'browser', open: true, reopen: null, back: false });
+  await fillFolder(page, {
+    'game.bas': own, 'notes.txt': Buffer.from('not a tile'), 'my.house.tsl': TILE,
+  }, ['maps.tsl']);
+  await changePlace(page, '#open-folder');
+  assert.deepEqual(await place(page), {
+    text: 'In the folder game on your disk.', open: true, reopen: null, back: true,
+  });
+  // Plain files the program can open by name only: not the text file, not a name it would cut
+  // at its first ".", not the folder named as a tile.
+  assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas']);
+
+  await playScript(page, SAVE_AND_PROGGER);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+  let disk = await folder(page);
+  assert.deepEqual(Object.keys(disk).sort(),
+                   ['game.bas', 'house.tsl', 'maps.tsl', 'my.house.tsl', 'notes.txt']);
+  assert.equal(disk['game.bas'], native.files['game.bas']);
+  assert.ok(sameTile(disk['house.tsl'], native.files['house.tsl']), 'house.tsl as saved natively');
+  assert.equal(disk['maps.tsl'], 'folder');
+
+  // The next visit starts in the folder (the browser still allows it) and finds the tile there.
+  await page.goto(s.server.url + '?args=' + encodeURIComponent('/t house'));
+  await waitIdle(page);
+  assert.equal((await place(page)).text, 'In the folder game on your disk.');
+  assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas', 'house.tsl']);
+  assert.deepEqual(await folder(page), disk);
+
+  // Back to the browser's storage, which holds none of the folder's files; the visit after
+  // that offers the folder again.
+  await changePlace(page, '#use-browser');
+  assert.deepEqual(await listedFiles(page), []);
+  await page.reload();
+  await waitIdle(page);
+  assert.deepEqual(await place(page),
+                   { text: 'browser', open: true, reopen: 'Open game again', back: false });
+  await changePlace(page, '#reopen-folder');
+  assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas', 'house.tsl']);
+  disk = await folder(page);
+  assert.ok(sameTile(disk['house.tsl'], native.files['house.tsl']));
+  assert.deepEqual(page.errors, []);
+  await page.browserContext().close();
+});
+
+
+// A save of a new tile, and the Progger's text appended to a game's .bas already there.
+const SAVE = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
+    'type house\nkey Enter\nwait 2\n';
+const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
+    'type game\nkey Enter\nwait 2\n';
+
+const FAILED_WRITES = [
+  { name: 'the .bas appended to keeps its old bytes', script: PROGGER,
+    before: { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') } },
+  { name: 'a new tile is not left behind, not even empty', script: SAVE, before: {} },
+];
+
+for (const row of FAILED_WRITES) {
+  test(`a write to the folder that fails: ${row.name}`, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const page = await openTesselo(s.browser, s.server.url, { args: '/t soon', prepare: pickGame });
+    await fillFolder(page, row.before);
+    await changePlace(page, '#open-folder');
+    // The disk fills up after the first bytes of the next write.
+    await page.evaluate(() => {
+      const write = FileSystemWritableFileStream.prototype.write;
+      FileSystemWritableFileStream.prototype.write = async function (data) {
+        await write.call(this, data.slice(0, 5));
+        throw new Error('the disk is full');
+      };
+    });
+    await playScript(page, row.script);
+    await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+    const want = Object.fromEntries(Object.entries(row.before)
+        .map(([n, b]) => [n, b.toString('base64')]));
+    assert.deepEqual(await folder(page), want);
+    assert.match(await page.$eval('#list-note', (m) => m.textContent),
+                 /^Could not store the change in the folder game: .*the disk is full/);
+    await page.browserContext().close();
+  });
+}
+
+test('a file changed on the disk after the page read it is not overwritten unasked',
+     async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x', prepare: pickGame });
+  await fillFolder(page, { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') });
+  await changePlace(page, '#open-folder');
+  // The game's own editor saves the program meanwhile.
+  const theirs = Buffer.from('PRINT "My game, longer now"\r\nEND\r\n');
+  await fillFolder(page, { 'game.bas': theirs });
+  await playScript(page, PROGGER);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+  assert.equal(await page.evaluate(() => window.tesselo.conflicts), 1);
+  assert.deepEqual(await folder(page), { 'game.bas': theirs.toString('base64') });
+  assert.match(await page.$eval('#files', (f) => f.textContent), /game\.bas was changed/);
+  await page.browserContext().close();
+});
+
+test('a browser without folders keeps the browser\'s storage and offers no folder', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, {
+    args: 'x',
+    prepare: () => {
+      delete Window.prototype.showDirectoryPicker;
+      delete window.showDirectoryPicker;
+    },
+  });
+  assert.equal(await page.evaluate(() => typeof window.showDirectoryPicker), 'undefined');
+  assert.deepEqual(await place(page),
+                   { text: 'browser', open: false, reopen: null, back: false });
+  await addFiles(page, { 'house.tsl': TILE });
+  assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length }]);
+  await page.browserContext().close();
+});
