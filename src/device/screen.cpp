@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "device/fatal_error.h"
@@ -100,6 +99,11 @@ void Box(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
   m.Touch();
 }
 
+// A rounded real coordinate, held to the 16-bit range (anything beyond is off the screen).
+int16_t RealCoordinate(float value) {
+  return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
+}
+
 }  // namespace
 
 namespace box_fill {
@@ -120,15 +124,6 @@ void FillAnyBox(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
 }
 
 }  // namespace box_fill
-
-namespace {
-
-// A rounded real coordinate, held to the 16-bit range (anything beyond is off the screen).
-int16_t RealCoordinate(float value) {
-  return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
-}
-
-}  // namespace
 
 void RequireGraphicsMode(const Machine& m, SourceLocation where) {
   if (!m.graphics_mode) RaiseFatalError(kIllegalFunctionCall, where);
