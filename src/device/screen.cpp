@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "device/fatal_error.h"
@@ -14,50 +13,16 @@
 namespace tesselo::device {
 namespace {
 
+using box_fill::FillRows;
+using box_fill::ResolveColour;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
 constexpr int kMaxX = kScreenWidth - 1;
 constexpr int kMaxY = kScreenHeight - 1;
 
-// -1 means the ForegroundColour; otherwise only the low byte counts.
-uint8_t ResolveColour(const Machine& m, int16_t colour) {
-  if (colour == -1) return static_cast<uint8_t>(m.ForegroundColour & 0xFF);
-  return static_cast<uint8_t>(colour & 0xFF);
-}
-
 Point MakePoint(int x, int y) {
   return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-}
-
-// Rows of `width` pixels (1..2 units wide) from `p` on, `rows` of them down the screen: two
-// overlapping stores a row.
-template <typename Unit>
-void FillNarrowRows(uint8_t* p, int width, int rows, uint8_t colour) {
-  const auto unit = static_cast<Unit>(0x0101010101010101ull * colour);
-  for (int r = 0; r < rows; ++r, p += kScreenWidth) {
-    std::memcpy(p, &unit, sizeof unit);
-    std::memcpy(p + width - sizeof unit, &unit, sizeof unit);
-  }
-}
-
-// A rectangle of the screen from `at` on. The editor fills thousands of cells a few pixels
-// wide, where a call to memset or a byte loop for each row would cost several times as much.
-void FillRows(Machine& m, int at, int width, int rows, uint8_t colour) {
-  uint8_t* p = m.video.pixels.data() + at;
-  if (width > 16) {
-    for (int r = 0; r < rows; ++r, p += kScreenWidth) {
-      std::memset(p, colour, static_cast<size_t>(width));
-    }
-  } else if (width >= 8) {
-    FillNarrowRows<uint64_t>(p, width, rows, colour);
-  } else if (width >= 4) {
-    FillNarrowRows<uint32_t>(p, width, rows, colour);
-  } else if (width >= 2) {
-    FillNarrowRows<uint16_t>(p, width, rows, colour);
-  } else {
-    FillNarrowRows<uint8_t>(p, width, rows, colour);
-  }
 }
 
 void Plot(Machine& m, int x, int y, uint8_t colour) {
@@ -73,7 +38,7 @@ void LineBetween(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour) {
   if (y1 == y2) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kMaxX);
-    FillRows(m, y1 * kScreenWidth + left, right - left + 1, 1, colour);
+    FillRows(m.video.pixels.data() + y1 * kScreenWidth + left, right - left + 1, 1, colour);
     return;
   }
   if (x1 == x2) {
@@ -134,29 +99,31 @@ void Box(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
   m.Touch();
 }
 
-void Fill(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
-  RequireGraphicsMode(m);
-  m.LastPoint = MakePoint(x2, y2);
-  int left = std::min(x1, x2);
-  int right = std::max(x1, x2);
-  int top = std::min(y1, y2);
-  int bottom = std::max(y1, y2);
-  if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
-  left = std::max(left, 0);
-  right = std::min(right, kMaxX);
-  top = std::max(top, 0);
-  bottom = std::min(bottom, kMaxY);
-  const uint8_t c = ResolveColour(m, colour);
-  FillRows(m, top * kScreenWidth + left, right - left + 1, bottom - top + 1, c);
-  m.Touch();
-}
-
 // A rounded real coordinate, held to the 16-bit range (anything beyond is off the screen).
 int16_t RealCoordinate(float value) {
   return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
 }
 
 }  // namespace
+
+namespace box_fill {
+
+void FillAnyBox(Machine& m, int x1, int y1, int x2, int y2, int16_t colour) {
+  RequireGraphicsMode(m);
+  m.LastPoint = MakePoint(x2, y2);
+  const auto [left, right] = std::minmax(x1, x2);
+  const auto [top, bottom] = std::minmax(y1, y2);
+  if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
+  const int l = std::max(left, 0);
+  const int r = std::min(right, kMaxX);
+  const int t = std::max(top, 0);
+  const int b = std::min(bottom, kMaxY);
+  FillRows(m.video.pixels.data() + t * kScreenWidth + l, r - l + 1, b - t + 1,
+           ResolveColour(m, colour));
+  m.Touch();
+}
+
+}  // namespace box_fill
 
 void RequireGraphicsMode(const Machine& m, SourceLocation where) {
   if (!m.graphics_mode) RaiseFatalError(kIllegalFunctionCall, where);
@@ -211,14 +178,6 @@ void DrawBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
   Box(m, x1, y1, x2, y2, colour);
 }
 
-void FillBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-  Fill(m, x1, y1, x2, y2, colour);
-}
-
-void FillBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour) {
-  Fill(m, x1, y1, x1 + dx, y1 + dy, colour);
-}
-
 void SetPixel(Machine& m, int16_t x, int16_t y, int16_t colour) {
   RequireGraphicsMode(m);
   m.LastPoint = Point{x, y};
@@ -229,12 +188,6 @@ void SetPixel(Machine& m, int16_t x, int16_t y, int16_t colour) {
 
 void SetPixel(Machine& m, float x, float y, int16_t colour) {
   SetPixel(m, RealCoordinate(x), RealCoordinate(y), colour);
-}
-
-int16_t GetPixel(Machine& m, int16_t x, int16_t y) {
-  RequireGraphicsMode(m);
-  if (!OnScreen(x, y)) return -1;
-  return m.video.pixels[y * kScreenWidth + x];
 }
 
 int16_t GetPixel(Machine& m, float x, float y) {

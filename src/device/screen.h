@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "device/box_fill.h"
 #include "device/machine.h"
 #include "platform/dac_level.h"
 
@@ -17,15 +18,13 @@ void ClearScreen(Machine& m);
 
 void DrawLine(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void DrawBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
-void FillBox(Machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
-// FillBox with the second corner given as an offset from the first: (x1 + dx, y1 + dy).
-void FillBoxStep(Machine& m, int16_t x1, int16_t y1, int16_t dx, int16_t dy, int16_t colour);
+// FillBox, FillBoxStep (the second corner given as an offset from the first: (x1 + dx,
+// y1 + dy)) and GetPixel with integer coordinates (-1 off the screen) are in box_fill.h.
 
 void SetPixel(Machine& m, int16_t x, int16_t y, int16_t colour);
 // Real coordinates are rounded to the nearest integer, halves to the even one.
 void SetPixel(Machine& m, float x, float y, int16_t colour);
 // The palette index of the pixel, or -1 off the screen.
-int16_t GetPixel(Machine& m, int16_t x, int16_t y);
 int16_t GetPixel(Machine& m, float x, float y);
 
 // One palette entry; the DAC keeps the low six bits of each level.

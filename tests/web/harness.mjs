@@ -106,7 +106,8 @@ export async function openTesselo(browser, url, { args = '', storage = null, pre
   return page;
 }
 
-// Waits until the program sleeps until the next event: what the last input caused is done.
+// Waits until the program sleeps until the next event (with a button held, or the hold's timer):
+// what the last input caused is done.
 export async function waitIdle(page) {
   await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
                              { timeout: DEADLINE_MS });

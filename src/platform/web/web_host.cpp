@@ -14,8 +14,9 @@
 // The page's side of the host, in web_library.js.
 extern "C" {
 // Sleeps (through Asyncify) until the page wakes the program or `timeout_ms` passes; a
-// negative timeout waits for the page alone.
-void tesselo_web_wait(double timeout_ms);
+// negative timeout waits for the page alone. `for_input`: the program has done all it was
+// given and waits for input (with a button held, a timer may end the wait too).
+void tesselo_web_wait(double timeout_ms, int for_input);
 // Asks the page to end the current sleep once the event being handled is done.
 void tesselo_web_wake();
 void tesselo_web_present(const uint32_t* rgba);
@@ -36,6 +37,12 @@ namespace {
 
 // A mouse read this recent means the program is in a loop that reads the mouse.
 constexpr double kMouseLoopMs = 50;
+// With a button held the program may be going on at a pace the host cannot see: the first
+// pause of a run takes no time, so a tool held from the first press repeats once without a
+// Wait. A wait for input then ends after the tools' shortest hold pace, as long as the button
+// stays down, so the held tool's next step comes when a real pause would have let it.
+constexpr double kHeldWaitMs = 100;
+constexpr double kWaitForever = -1;
 constexpr const char* kCanvas = "#screen";
 
 WebHost* g_running = nullptr;
@@ -159,7 +166,7 @@ void WebHost::Wait(double milliseconds) {
   PresentIfChanged();
   const double deadline = NowMilliseconds() + milliseconds;
   for (double left = milliseconds; left > 0; left = deadline - NowMilliseconds()) {
-    Sleep(left);
+    Sleep(left, false);
   }
   timed_wait_done_ = true;
 }
@@ -169,7 +176,7 @@ bool WebHost::WaitForAnyKey() {
   PresentIfChanged();
   answer_key_wanted_ = true;
   answer_key_seen_ = false;
-  while (!answer_key_seen_) Sleep(-1);
+  while (!answer_key_seen_) Sleep(kWaitForever, true);
   answer_key_wanted_ = false;
   return true;
 }
@@ -178,14 +185,15 @@ void WebHost::WaitPoint(bool input_waiting) {
   if (PresentIfChanged()) {
     // The program has just drawn and may not be done (a menu lights its item a pass after it
     // put out the old one): let the browser show the picture, then let the program go on.
-    Sleep(0);
+    Sleep(0, false);
     return;
   }
-  if (!input_waiting) Sleep(-1);
+  if (input_waiting) return;
+  Sleep(pointer_.latest().buttons != 0 ? kHeldWaitMs : kWaitForever, true);
 }
 
-void WebHost::Sleep(double timeout_ms) {
-  tesselo_web_wait(timeout_ms);
+void WebHost::Sleep(double timeout_ms, bool for_input) {
+  tesselo_web_wait(timeout_ms, for_input ? 1 : 0);
 }
 
 bool WebHost::PresentIfChanged() {

@@ -54,12 +54,13 @@ class WebHost : public Host {
 
  private:
   // A point where the program waits for input: shows what changed, then sleeps until input
-  // comes, unless `input_waiting` (what the program asks for is already there) or the program
-  // has just drawn.
+  // comes (or, with a button held, for at most the hold pace), unless `input_waiting` (what
+  // the program asks for is already there) or the program has just drawn.
   void WaitPoint(bool input_waiting);
   // Gives the browser its turn for at most `timeout_ms` (forever when negative); an event
-  // that queues input ends it early.
-  void Sleep(double timeout_ms);
+  // that queues input ends it early. `for_input`: the program waits for input, all it was
+  // given done (the page tells its tests so).
+  void Sleep(double timeout_ms, bool for_input);
   // Shows the screen if its pixels or colours changed; true when they did.
   bool PresentIfChanged();
   void ShowPointerState();

@@ -47,7 +47,7 @@ mergeInto(LibraryManager.library, {
   },
 
   tesselo_web_wait__deps: ['$TesseloWeb'],
-  tesselo_web_wait: function(timeout) {
+  tesselo_web_wait: function(timeout, forInput) {
     return Asyncify.handleSleep(function(wakeUp) {
       var timer = 0;
       TesseloWeb.wake = function() {
@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
       };
       if (timeout >= 0) timer = setTimeout(TesseloWeb.wake, timeout);
       var page = TesseloWeb.page();
-      if (page.asleep) page.asleep(timeout < 0);
+      if (page.asleep) page.asleep(forInput !== 0);
     });
   },
 
