@@ -32,6 +32,11 @@ async function database() {
 }
 
 async function recall() {
+  // Most visits have never chosen a folder: asking which databases there are is quicker than
+  // creating an empty one, and it is on the way to the first frame. Where the browser cannot
+  // say, the database is opened as before.
+  const known = await indexedDB.databases?.().catch(() => null);
+  if (known && !known.some((d) => d.name === DB_NAME)) return null;
   const db = await database();
   try {
     return (await request(db.transaction(STORE).objectStore(STORE).get(KEY))) ?? null;
