@@ -33,15 +33,16 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, check, seconds=STEP_SECONDS, interval=0.05):
-    """Polls check() until it returns a true value (which is returned) or the deadline passes."""
+def wait_until(what, check, seconds=STEP_SECONDS, interval=0.05, why=None):
+    """Polls check() until it returns a true value (which is returned) or the deadline passes;
+    why(), when given, says what was wrong at the last try."""
     deadline = time.monotonic() + seconds
     while True:
         result = check()
         if result:
             return result
         if time.monotonic() > deadline:
-            fail("gave up waiting for " + what)
+            fail("gave up waiting for " + what + (": " + why() if why else ""))
         time.sleep(interval)
 
 
@@ -142,11 +143,7 @@ class Window:
             last[0] = self.differences(dots, colours)
             return last[0] == ""
 
-        deadline = time.monotonic() + seconds
-        while not check():
-            if time.monotonic() > deadline:
-                fail("the window does not show %s: %s" % (what, last[0]))
-            time.sleep(0.05)
+        wait_until("the window to show " + what, check, seconds, why=lambda: last[0])
 
     def click(self, driver_x, driver_y, button=1):
         x, y = self.window_point(driver_x // 2, driver_y)
