@@ -34,6 +34,13 @@ const state = window.tesselo = {
 
 const $ = (id) => document.getElementById(id);
 
+// The panel and the loading line come with the first picture, or after a quarter of a second
+// when the program takes longer, or when it cannot start.
+function reveal() {
+  document.body.classList.remove('starting');
+}
+setTimeout(reveal, Math.max(0, 250 - performance.now()));
+
 function showStorage(storage, keptForGood) {
   const line = $('storage');
   line.classList.toggle('warning', !storage.kept);
@@ -73,6 +80,7 @@ function failed(why) {
   if (state.running || state.ended || state.failed) return;
   state.failed = true;
   console.warn('Tesselo could not start: ' + why);
+  reveal();
   $('loading').hidden = true;
   $('failed').hidden = false;
 }
@@ -83,6 +91,7 @@ function ended(status) {
     failed(state.errors.join('\n'));
     return;
   }
+  reveal();
   state.running = false;
   state.ended = true;
   state.unsaved = false;
@@ -187,7 +196,9 @@ function runMain() {
 let storage = null;
 let files = null;
 async function openFiles() {
-  storage = (await openFolderStorage()) ?? await openStorage();
+  // Both are asked for at once: most visits keep their files in the browser's storage.
+  const inBrowser = openStorage();
+  storage = (await openFolderStorage()) ?? await inBrowser;
   state.storageKept = storage.kept;
   showStorage(storage, false);
   if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
@@ -243,6 +254,7 @@ window.Module = {
       if (state.firstFrameMs !== null) return;
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
+      reveal();
       keepForOffline();
     },
   },

@@ -32,7 +32,8 @@ async function pageWithStoredFile(answer) {
   return page;
 }
 
-const shown = (page, id) => page.$eval('#' + id, (e) => !e.hidden);
+// Shown: laid out on the page (neither hidden itself nor inside something hidden).
+const shown = (page, id) => page.$eval('#' + id, (e) => e.getClientRects().length > 0);
 
 const FAILURES = [
   { name: 'the connection fails', answer: (r) => r.abort('failed') },
@@ -48,6 +49,7 @@ for (const row of FAILURES) {
     await page.waitForFunction(() => window.tesselo?.failed, { timeout: DEADLINE_MS });
     assert.equal(await shown(page, 'failed'), true);
     assert.equal(await shown(page, 'loading'), false);
+    assert.equal(await shown(page, 'panel'), true);
     assert.equal(await shown(page, 'ended'), false, 'no end box with the runtime\'s own words');
     assert.match(await page.$eval('#failed', (e) => e.textContent),
                  /^\s*Tesselo could not be loaded: the connection may have failed\./);
@@ -74,8 +76,10 @@ test('a slow download shows a loading line until the first frame', async (t) => 
   });
   await page.goto(s.server.url + '?args=x');
   await asked;
-  // The program is still on its way: the page says so, and already lists what is stored.
-  assert.equal(await shown(page, 'loading'), true);
+  // The program is still on its way: the page soon says so, and already lists what is stored.
+  await page.waitForFunction(() => document.getElementById('loading').getClientRects().length > 0,
+                             { timeout: DEADLINE_MS });
+  assert.equal(await shown(page, 'panel'), true);
   assert.equal(await page.$eval('#loading', (e) => e.textContent), 'Loading Tesselo...');
   await page.waitForFunction(() => document.querySelector('#files tr[data-name="house.tsl"]'),
                              { timeout: DEADLINE_MS });
