@@ -2,7 +2,8 @@
 # Figures of the program in its window on a virtual X server (Xvfb), and of a headless replay,
 # each beside its floor where it has one:
 #   - start to first frame (ms, median of several starts) and resident memory after start, in
-#     turn with the floor: a bare SDL2 window of the same size (tesselo-floor-window),
+#     turn with the floor: a bare SDL2 window of the same size (tesselo-floor-window); run as
+#     root, the starts are made both as root and as the user nobody,
 #   - resident memory with the editor open,
 #   - wake-ups while idle (context switches of all its threads over a quiet spell), the floor's
 #     beside them,
@@ -79,12 +80,14 @@ stop() {
 }
 
 # 1. Start to first frame and memory after start, Tesselo and the floor in turn: each program
-# reports the moment it first shows its picture; the memory is taken half a second later.
-start_once() {  # $1: program; prints tenths of a millisecond to the first frame, and kB resident
+# reports the moment it first shows its picture; the memory is taken half a second later. Run as
+# root, the starts are made as a user too (nobody, with a fresh home of its own), since a desktop's
+# users are never root and libX11 keeps no Compose cache for root; both figures are given.
+start_once() {  # $@: the command; prints tenths of a millisecond to the first frame, and kB resident
   rm -f err
   local t0 t1 pid rss
   t0=$(date +%s%6N)
-  TESSELO_TRACE_FIRST_FRAME=1 "$1" 2>err &
+  TESSELO_TRACE_FIRST_FRAME=1 "$@" 2>err &
   pid=$!
   for _ in $(seq 1000); do grep -q "first frame at" err 2>/dev/null && break; sleep 0.005; done
   t1=$(sed -n 's/.*first frame at \([0-9]*\)\.\([0-9]*\).*/\1\2/p' err | head -1)
@@ -93,16 +96,53 @@ start_once() {  # $1: program; prints tenths of a millisecond to the first frame
   stop "$pid"
   [[ -n $t1 ]] && echo "$(((t1 - t0) / 100)) $rss"
 }
-for _ in $(seq "$starts"); do
-  start_once "$floor" >>floor_starts
-  start_once "$exe" >>starts
-done
+starts_of() {  # $1: the name of the run; the rest: the command each program is started under
+  local run=$1
+  shift
+  for _ in $(seq "$starts"); do
+    start_once "$@" "$floor" >>"$work/floor_starts_$run"
+    start_once "$@" "$exe" >>"$work/starts_$run"
+  done
+}
 ms_median() { awk '{print $1}' "$1" | median | awk '{printf "%.1f", $1 / 10}'; }
 mb_median() { awk '{print $2}' "$1" | median | awk '{printf "%.1f", $1 / 1024}'; }
-first_median=$(ms_median starts)
-first_floor=$(ms_median floor_starts)
-rss_start=$(mb_median starts)
-rss_floor=$(mb_median floor_starts)
+user_run=""
+if [[ $(id -u) -ne 0 ]]; then
+  starts_of user
+  user_run=user
+else
+  starts_of root
+  group=$(id -gn nobody 2>/dev/null || true)
+  if [[ -n $group ]] && command -v setpriv >/dev/null; then
+    as_nobody=(setpriv --reuid=nobody --regid="$group" --clear-groups)
+    mkdir -p "$work/user/home"
+    chown -R "nobody:$group" "$work/user"
+    chmod 711 "$work"
+    if "${as_nobody[@]}" test -x "$exe" -a -x "$floor"; then
+      # In a folder the user may read, with nothing of root's cache settings.
+      (cd "$work/user" && unset XDG_CACHE_HOME XCOMPOSECACHE && HOME=$work/user/home &&
+        starts_of user "${as_nobody[@]}")
+      user_run=user
+    fi
+  fi
+  [[ -n $user_run ]] || echo "window_perf: the starts were made as root only (no user nobody to run them)" >&2
+fi
+# The memory after start is root's where root started them, as the rest of the run is.
+memory_run=root
+[[ -s $work/starts_root ]] || memory_run=user
+rss_start=$(mb_median "$work/starts_$memory_run")
+rss_floor=$(mb_median "$work/floor_starts_$memory_run")
+start_lines=""
+start_rows=""
+for run in user root; do
+  [[ -s $work/starts_$run ]] || continue
+  first=$(ms_median "$work/starts_$run")
+  first_floor=$(ms_median "$work/floor_starts_$run")
+  who="as a user"
+  [[ $run == root ]] && who="as root"
+  start_lines+="  start to first frame        ${first} ms ${who}, median of $(wc -l <"$work/starts_$run") (the floor ${first_floor} ms)"$'\n'
+  start_rows+="| first frame from exec, ${who} | ${first_floor} ms | ${first} ms | $(ratio "$first_floor" "$first") |"$'\n'
+done
 
 # 2. Memory with the editor open.
 "$exe" /t 2>/dev/null &
@@ -201,8 +241,7 @@ fi
 
 cat <<EOF
 Tesselo in its window on Xvfb ($DISPLAY), $(nproc) cores
-  start to first frame        ${first_median} ms median of $(wc -l <starts) (the floor ${first_floor} ms)
-  resident memory             ${rss_start} MB after start (the floor ${rss_floor} MB), $((rss_editor / 1024)) MB with the editor open, $((rss_after / 1024)) MB after the runs below
+${start_lines}  resident memory             ${rss_start} MB after start (the floor ${rss_floor} MB), $((rss_editor / 1024)) MB with the editor open, $((rss_after / 1024)) MB after the runs below
   CPU, editor idle            ${idle} % of a core over ${idle_seconds} s, ${wakes} wake-ups a second (the floor ${floor_wakes})
   CPU, button held on a cell  ${held_cell} % of a core over ${held_seconds} s (the pointer still)
   CPU, button held on scroll  ${held_scroll} % of a core over ${held_seconds} s (ten scrolls a second)
@@ -214,8 +253,7 @@ Headless replay of ${replay_steps} steps (painting, colour picks, tool presses)
 
 | figure | floor | Tesselo | ratio |
 |---|---|---|---|
-| first frame from exec | ${first_floor} ms | ${first_median} ms | $(ratio "$first_floor" "$first_median") |
-| resident memory after start | ${rss_floor} MB | ${rss_start} MB | $(ratio "$rss_floor" "$rss_start") |
+${start_rows}| resident memory after start | ${rss_floor} MB | ${rss_start} MB | $(ratio "$rss_floor" "$rss_start") |
 | wake-ups a second while idle | ${floor_wakes} | ${wakes} | - |
 | headless replay, instructions a step | - | ${per_step} | - |
 ${page_line}

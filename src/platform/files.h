@@ -136,6 +136,13 @@ class FileSystem {
   // are in place. The names the files were written under are those `listing` gives.
   virtual FileError ReplaceFiles(const DirectoryListing& listing,
                                  std::span<const FileToWrite> files, size_t& written);
+
+  // From HoldListing to ReleaseListing, OpenForReading looks the names of the current directory
+  // up in one listing of it, read by the first lookup that needs it, instead of reading the
+  // directory again for each name: for a run of reads during which nothing changes there (the
+  // files of the start). A file system that reads no directories has nothing to hold.
+  virtual void HoldListing() {}
+  virtual void ReleaseListing() {}
 };
 
 // The real file system, relative to the process's current directory.
@@ -156,6 +163,8 @@ class HostFileSystem : public FileSystem {
   FileError ListDirectory(const std::string& dir, DirectoryListing& out) override;
   FileError ReplaceFiles(const DirectoryListing& listing, std::span<const FileToWrite> files,
                          size_t& written) override;
+  void HoldListing() override;
+  void ReleaseListing() override;
 
   const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
 
@@ -168,7 +177,13 @@ class HostFileSystem : public FileSystem {
 #endif
 
  private:
+  // The path that `name` refers to in the current directory for reading, as FindOnDisk finds
+  // it, by the held listing while there is one.
+  std::string FindForReading(const std::string& name);
+
   std::vector<std::filesystem::path> data_dirs_;
+  bool listing_held_ = false;
+  std::optional<DirectoryListing> held_listing_;  // read once while held
 };
 
 // "no such file", "permission denied", ... for a message.

@@ -1,3 +1,4 @@
+#include "device/held_listing.h"
 #include "device/screen.h"
 #include "device/text.h"
 #include "editor/editor.h"
@@ -30,9 +31,14 @@ void StartUp(Program& p) {
   device::ClearScreen(m);
   device::EnterGraphicsMode(m);
   InitTables(p);
-  toolkit::LoadFont(tk);
-  LoadPalette(p);
-  LoadInterfacePictures(p);
+  {
+    // The files of the start, read with one listing of the current directory instead of one
+    // each (a file of the user's, in any letter case, stands in for a shipped one).
+    device::HeldListing held(m);
+    toolkit::LoadFont(tk);
+    LoadPalette(p);
+    LoadInterfacePictures(p);
+  }
   DrawMenuBar(p);
   toolkit::InitMouse(tk);
   toolkit::ShowMouse(tk);

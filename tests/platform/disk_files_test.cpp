@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/host_files_fixture.h"
+#include "support/counting_files.h"
 
 namespace tesselo::platform {
 namespace {
@@ -24,6 +25,36 @@ TEST_F(HostFilesTest, ReadsWithTheCaseRuleAndTheDataDirectories) {
     EXPECT_EQ(ReadThrough(files, row.name, error), row.text);
     EXPECT_EQ(error, FileError::kOk);
   }
+}
+
+TEST_F(HostFilesTest, AHeldListingServesEveryReadOfTheCurrentDirectory) {
+  testing::CountingFiles counting({scratch.path() / "data"});
+  struct Row {
+    std::string name;
+    std::string text;
+    FileError error;
+  };
+  const Row rows[] = {
+      {"house.tsl", "house", FileError::kOk}, {"House.TSL", "house", FileError::kOk},
+      {"PLAIN.TXT", "plain", FileError::kOk}, {"FontData.dat", "font from data", FileError::kOk},
+      {"sub/PIC.tsl", "pic", FileError::kOk}, {"missing.tsl", "", FileError::kNotFound}};
+  counting.HoldListing();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FileError error;
+    EXPECT_EQ(ReadThrough(counting, row.name, error), row.text);
+    EXPECT_EQ(error, row.error);
+  }
+  EXPECT_EQ(counting.listings, 1);
+  counting.ReleaseListing();
+
+  // Released, the listing is gone: the next hold sees a file put there since.
+  scratch.Write("FONTDATA.DAT", "font of mine");
+  counting.HoldListing();
+  FileError error;
+  EXPECT_EQ(ReadThrough(counting, "fontdata.dat", error), "font of mine");
+  EXPECT_EQ(counting.listings, 2);
+  counting.ReleaseListing();
 }
 
 TEST_F(HostFilesTest, ReadErrors) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "shell/program.h"
 #include "shell/shell_test_support.h"
+#include "support/counting_files.h"
 #include "support/printers.h"
 
 namespace tesselo {
@@ -30,6 +32,19 @@ TEST(InitTables, FillsTheMenusAndTheEditorDefaults) {
   EXPECT_EQ(t.ed.TileWidth, 16);
   EXPECT_EQ(t.ed.TileHeight, 16);
   EXPECT_EQ(t.ed.TileName, "soon");
+}
+
+TEST(StartUp, ReadsTheCurrentDirectoryOnceForAllItsFiles) {
+  testing::ScratchDir dir;
+  // A picture of the user's, in a letter case of its own, stands in for the shipped one.
+  dir.Write("BGPIC.TSL", shelltest::TileFileBytes(20, 20, 200));
+  auto files = std::make_unique<testing::CountingFiles>(platform::DefaultDataDirectories());
+  const testing::CountingFiles& counting = *files;
+  testing::TestProgram t(std::move(files), "", "x");
+  shell::StartUp(t.program);
+  const std::vector<uint8_t> mine = shelltest::ImageData(dir.Read("BGPIC.TSL"));
+  EXPECT_TRUE(std::equal(mine.begin(), mine.end(), t.ed.BackgroundPicture.begin()));
+  EXPECT_EQ(counting.listings, 1);
 }
 
 struct WelcomeCase {

@@ -63,6 +63,8 @@ class FaultyFiles : public platform::FileSystem {
   std::string NameOnDisk(const std::string& name) override;
   platform::FileError ListDirectory(const std::string& dir,
                                     platform::DirectoryListing& out) override;
+  void HoldListing() override { real_.HoldListing(); }
+  void ReleaseListing() override { real_.ReleaseListing(); }
 
  private:
   bool Hits(const std::string& name, Fault fault) const;

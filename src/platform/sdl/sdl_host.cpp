@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/desktop_session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/key_text.h"
 #include "platform/pointer_sprite.h"
@@ -177,6 +178,10 @@ void SdlHost::OpenWindow() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An editor left alone may let the screen saver start.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifndef _WIN32
+  // No session bus started for SDL's D-Bus connection, and the Compose table kept parsed.
+  PrepareDesktopSession();
+#endif
   // The program's own main() stands where SDL's would (SDL_MAIN_HANDLED on Windows).
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot start SDL video");

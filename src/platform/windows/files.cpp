@@ -51,14 +51,19 @@ class WinFile : public FileHandle {
   win32::Handle file_;
 };
 
+// Opens the file at `path`, found for a name whose directory part is `dir`.
+FileError OpenFound(const std::string& path, const std::string& dir,
+                    std::unique_ptr<FileHandle>& out) {
+  win32::Handle file;
+  FileError e = file_names::OpenPlainFile(path, dir, file);
+  if (e == FileError::kOk) out = std::make_unique<WinFile>(std::move(file));
+  return e;
+}
+
 // Opens `name` under `prefix` (empty for the current directory) with the case rule.
 FileError OpenUnder(const std::string& prefix, const std::string& name,
                     std::unique_ptr<FileHandle>& out) {
-  win32::Handle file;
-  FileError e = file_names::OpenPlainFile(file_names::FindOnDisk(prefix, name),
-                                          prefix + Split(name).dir, file);
-  if (e == FileError::kOk) out = std::make_unique<WinFile>(std::move(file));
-  return e;
+  return OpenFound(file_names::FindOnDisk(prefix, name), prefix + Split(name).dir, out);
 }
 
 bool IsMissing(FileError e) {
@@ -73,7 +78,7 @@ HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
 FileError HostFileSystem::OpenForReading(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
-  FileError here = OpenUnder("", name, out);
+  FileError here = OpenFound(FindForReading(name), Split(name).dir, out);
   if (!IsMissing(here) || file_names::IsRooted(name)) return here;
   // The data directories only stand in for files the current directory lacks; whatever goes
   // wrong there, the answer is the current directory's.
