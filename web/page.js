@@ -208,10 +208,22 @@ async function openFiles() {
 }
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
 const ready = Promise.all([openFiles(), loadDataFiles()]);
+// The program's code is compiled as it arrives, while the page and its storage start, rather
+// than once tesselo.js has run.
+const programCode = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('tesselo.wasm'))
+    : fetch('tesselo.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
 
 window.Module = {
   noInitialRun: true,
   onRuntimeInitialized: runMain,
+  instantiateWasm: (imports, done) => {
+    programCode.then((code) => WebAssembly.instantiate(code, imports)).then(done, (e) => {
+      state.errors.push('Tesselo could not be loaded: ' + e.message);
+      failed(e.message);
+    });
+    return {};
+  },
   preRun: [() => {
     Module.addRunDependency('tesselo-files');
     ready.then(([, data]) => {
@@ -304,7 +316,6 @@ document.addEventListener('drop', (event) => {
   if (files) files.add([...event.dataTransfer.files]);
 });
 
-const script = document.createElement('script');
-script.src = 'tesselo.js';
-script.onerror = () => failed('tesselo.js could not be loaded');
-document.body.appendChild(script);
+// tesselo.js comes next, in the page's order (deferred, right after this module).
+document.getElementById('program').addEventListener('error',
+                                                    () => failed('tesselo.js could not be loaded'));
