@@ -34,6 +34,13 @@ const state = window.tesselo = {
 
 const $ = (id) => document.getElementById(id);
 
+// The panel and the loading line come with the first picture, or after a quarter of a second
+// when the program takes longer, or when it cannot start.
+function reveal() {
+  document.body.classList.remove('starting');
+}
+setTimeout(reveal, Math.max(0, 250 - performance.now()));
+
 function showStorage(storage, keptForGood) {
   const line = $('storage');
   line.classList.toggle('warning', !storage.kept);
@@ -73,6 +80,7 @@ function failed(why) {
   if (state.running || state.ended || state.failed) return;
   state.failed = true;
   console.warn('Tesselo could not start: ' + why);
+  reveal();
   $('loading').hidden = true;
   $('failed').hidden = false;
 }
@@ -83,6 +91,7 @@ function ended(status) {
     failed(state.errors.join('\n'));
     return;
   }
+  reveal();
   state.running = false;
   state.ended = true;
   state.unsaved = false;
@@ -187,7 +196,9 @@ function runMain() {
 let storage = null;
 let files = null;
 async function openFiles() {
-  storage = (await openFolderStorage()) ?? await openStorage();
+  // Both are asked for at once: most visits keep their files in the browser's storage.
+  const inBrowser = openStorage();
+  storage = (await openFolderStorage()) ?? await inBrowser;
   state.storageKept = storage.kept;
   showStorage(storage, false);
   if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
@@ -197,10 +208,22 @@ async function openFiles() {
 }
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
 const ready = Promise.all([openFiles(), loadDataFiles()]);
+// The program's code is compiled as it arrives, while the page and its storage start, rather
+// than once tesselo.js has run.
+const programCode = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('tesselo.wasm'))
+    : fetch('tesselo.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
 
 window.Module = {
   noInitialRun: true,
   onRuntimeInitialized: runMain,
+  instantiateWasm: (imports, done) => {
+    programCode.then((code) => WebAssembly.instantiate(code, imports)).then(done, (e) => {
+      state.errors.push('Tesselo could not be loaded: ' + e.message);
+      failed(e.message);
+    });
+    return {};
+  },
   preRun: [() => {
     Module.addRunDependency('tesselo-files');
     ready.then(([, data]) => {
@@ -243,6 +266,7 @@ window.Module = {
       if (state.firstFrameMs !== null) return;
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
+      reveal();
       keepForOffline();
     },
   },
@@ -292,7 +316,6 @@ document.addEventListener('drop', (event) => {
   if (files) files.add([...event.dataTransfer.files]);
 });
 
-const script = document.createElement('script');
-script.src = 'tesselo.js';
-script.onerror = () => failed('tesselo.js could not be loaded');
-document.body.appendChild(script);
+// tesselo.js comes next, in the page's order (deferred, right after this module).
+document.getElementById('program').addEventListener('error',
+                                                    () => failed('tesselo.js could not be loaded'));

@@ -27,6 +27,7 @@ struct NumberedFile {
   std::vector<uint8_t> input_buffer;  // what has been read and not yet consumed
   size_t input_pos = 0;
   bool input_eof = false;
+  std::string item_text;  // an item read across the end of the buffer
   // Appending: where writing starts in the old file, and what was written; the file is
   // rewritten as a whole when it is closed, so a failure never leaves half the text in it.
   uint64_t write_start = 0;

@@ -79,6 +79,27 @@ void SkipBlanks(NumberedFile& file) {
   while (IsBlank(PeekInput(file))) SkipInput(file);
 }
 
+// The text of the item at the read position, taken: a view of the buffer where the item lies
+// wholly in it, which is nearly always, else gathered across refills into the file's own
+// scratch text. Nothing here needs cleaning up when a read fails, which keeps the browser build
+// from wrapping each call of the loop that reads the font.
+std::string_view TakeItem(NumberedFile& file) {
+  const auto& buffer = file.input_buffer;
+  const size_t start = file.input_pos;
+  size_t end = start;
+  while (end < buffer.size() && !EndsItem(buffer[end])) ++end;
+  file.input_pos = end;
+  if (end < buffer.size()) {
+    return {reinterpret_cast<const char*>(buffer.data()) + start, end - start};
+  }
+  file.item_text.assign(buffer.begin() + static_cast<long>(start), buffer.end());
+  for (int c = PeekInput(file); !EndsItem(c); c = PeekInput(file)) {
+    file.item_text += static_cast<char>(c);
+    SkipInput(file);
+  }
+  return file.item_text;
+}
+
 void AppendNumberText(std::vector<uint8_t>& out, int16_t value) {
   const std::string digits = std::to_string(value < 0 ? -static_cast<int>(value) : value);
   out.push_back(value < 0 ? '-' : ' ');
@@ -178,11 +199,8 @@ int16_t ReadNumberItem(Machine& m, int file_number) {
   if (file.mode != NumberedFile::Mode::kInput) RaiseFatalError(kBadFileMode);
   SkipBlanks(file);
   if (PeekInput(file) == kNoByte) RaiseFileError(kInputPastEndOfFile, file.name);
-  std::string item;
-  for (int c = PeekInput(file); !EndsItem(c); c = PeekInput(file)) {
-    item += static_cast<char>(c);
-    SkipInput(file);
-  }
+  // Valued before the separator is read: the text may lie in the buffer, which a refill reuses.
+  const double number = NumberItemValue(TakeItem(file));
   SkipBlanks(file);
   const int next = PeekInput(file);
   if (next == ',' || next == '\n') {
@@ -191,7 +209,7 @@ int16_t ReadNumberItem(Machine& m, int file_number) {
     SkipInput(file);
     if (PeekInput(file) == '\n') SkipInput(file);
   }
-  const int32_t value = RoundHalfEven(NumberItemValue(item));
+  const int32_t value = RoundHalfEven(number);
   if (value < -32768 || value > 32767) RaiseFileError(kOverflow, file.name);
   return static_cast<int16_t>(value);
 }

@@ -75,6 +75,11 @@ TEST_F(SeqFileTest, ReadsAcrossBufferBoundaries) {
   ASSERT_EQ(items.size(), 3000u);
   for (int i = 0; i < 3000; ++i) ASSERT_EQ(items[i], i % 1000 - 500) << i;
   EXPECT_EQ(error, kInputPastEndOfFile);
+
+  // One item longer than two reads of the file.
+  const auto [long_items, long_error] = ReadAll("5,-" + std::string(9000, '0') + "12,-3");
+  EXPECT_EQ(long_items, (std::vector<int>{5, -12, -3}));
+  EXPECT_EQ(long_error, kInputPastEndOfFile);
 }
 
 TEST(NumberItemValueTest, ConvertsTheNumberPart) {

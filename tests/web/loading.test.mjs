@@ -13,9 +13,9 @@ after(s.done);
 
 const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);
 
-// A page of a context that already stores house.tsl, whose requests for tesselo.wasm `answer`
-// handles (the others go through).
-async function pageWithStoredFile(answer) {
+// A page of a context that already stores house.tsl, whose requests for `file` (tesselo.wasm by
+// default) `answer` handles (the others go through).
+async function pageWithStoredFile(answer, file = 'tesselo.wasm') {
   const first = await openTesselo(s.browser, s.server.url, { args: 'x' });
   await addFiles(first, { 'house.tsl': TILE });
   const context = first.browserContext();
@@ -26,28 +26,31 @@ async function pageWithStoredFile(answer) {
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
-    if (request.url().endsWith('/tesselo.wasm')) answer(request);
+    if (request.url().endsWith('/' + file)) answer(request);
     else request.continue();
   });
   return page;
 }
 
-const shown = (page, id) => page.$eval('#' + id, (e) => !e.hidden);
+// Shown: laid out on the page (neither hidden itself nor inside something hidden).
+const shown = (page, id) => page.$eval('#' + id, (e) => e.getClientRects().length > 0);
 
 const FAILURES = [
   { name: 'the connection fails', answer: (r) => r.abort('failed') },
   { name: 'the server answers 404', answer: (r) => r.respond({ status: 404, body: 'gone' }) },
+  { name: 'tesselo.js cannot be had', file: 'tesselo.js', answer: (r) => r.abort('failed') },
 ];
 
 for (const row of FAILURES) {
   test(`a failed download of the program: ${row.name}`, async (t) => {
     if (s.skip) return t.skip(s.skip);
     let failing = true;
-    const page = await pageWithStoredFile((r) => (failing ? row.answer(r) : r.continue()));
+    const page = await pageWithStoredFile((r) => (failing ? row.answer(r) : r.continue()), row.file);
     await page.goto(s.server.url + '?args=x');
     await page.waitForFunction(() => window.tesselo?.failed, { timeout: DEADLINE_MS });
     assert.equal(await shown(page, 'failed'), true);
     assert.equal(await shown(page, 'loading'), false);
+    assert.equal(await shown(page, 'panel'), true);
     assert.equal(await shown(page, 'ended'), false, 'no end box with the runtime\'s own words');
     assert.match(await page.$eval('#failed', (e) => e.textContent),
                  /^\s*Tesselo could not be loaded: the connection may have failed\./);
@@ -74,8 +77,10 @@ test('a slow download shows a loading line until the first frame', async (t) => 
   });
   await page.goto(s.server.url + '?args=x');
   await asked;
-  // The program is still on its way: the page says so, and already lists what is stored.
-  assert.equal(await shown(page, 'loading'), true);
+  // The program is still on its way: the page soon says so, and already lists what is stored.
+  await page.waitForFunction(() => document.getElementById('loading').getClientRects().length > 0,
+                             { timeout: DEADLINE_MS });
+  assert.equal(await shown(page, 'panel'), true);
   assert.equal(await page.$eval('#loading', (e) => e.textContent), 'Loading Tesselo...');
   await page.waitForFunction(() => document.querySelector('#files tr[data-name="house.tsl"]'),
                              { timeout: DEADLINE_MS });
