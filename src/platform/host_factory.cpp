@@ -1,9 +1,9 @@
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,15 +29,17 @@ std::string ReadScript(const std::string& path) {
   if (std::filesystem::is_directory(path, error)) {
     throw std::runtime_error(what + ": it is a directory");
   }
-  std::ifstream in(path, std::ios::binary);
+  // Through the C library's files rather than a stream: the program has no other use for
+  // iostreams, whose locale machinery would more than double the code it maps at every start.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) throw std::runtime_error(what + ": " + std::strerror(errno));
   // In large blocks: a long replay is read in a few calls instead of a character at a time.
   std::string text;
   std::vector<char> block(1 << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-    text.append(block.data(), static_cast<size_t>(in.gcount()));
+  for (size_t got; (got = std::fread(block.data(), 1, block.size(), in.get())) > 0;) {
+    text.append(block.data(), got);
   }
-  if (in.bad()) throw std::runtime_error(what);
+  if (std::ferror(in.get())) throw std::runtime_error(what);
   return text;
 }
 
