@@ -3,6 +3,8 @@
 // checks before a file is created or replaced.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,5 +40,18 @@ FileError CheckWritableTarget(const std::string& name, const std::string& target
 
 // Whether some entry (of any kind) exists at `path`.
 bool Exists(const std::string& path);
+
+// Whether `name` starts from the root rather than from the current directory: "/games" on
+// POSIX; "\games", "C:\games" and "C:tile.tsl" on Windows.
+bool IsRooted(const std::string& name);
+
+// `dir` spelled in UTF-8 with a separator at the end: a prefix for FindOnDisk.
+std::string DirectoryPrefix(const std::filesystem::path& dir);
+
+// Opens the plain file at `path` (as FindOnDisk or a listing found it) for reading; `dir` is the
+// directory part of the name it was found for, which tells a missing file from a missing
+// directory.
+FileError OpenFoundFile(const std::string& path, const std::string& dir,
+                        std::unique_ptr<FileHandle>& out);
 
 }  // namespace tesselo::platform::file_names

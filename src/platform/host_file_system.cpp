@@ -1,4 +1,5 @@
 // The host file system's methods that each system's name lookup serves alike.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,41 @@
 #include "platform/files.h"
 
 namespace tesselo::platform {
+namespace {
+
+// Opens `name` under `prefix` (empty for the current directory) with the case rule.
+FileError OpenUnder(const std::string& prefix, const std::string& name,
+                    std::unique_ptr<FileHandle>& out) {
+  return file_names::OpenFoundFile(file_names::FindOnDisk(prefix, name),
+                                   prefix + file_names::Split(name).dir, out);
+}
+
+bool IsMissing(FileError e) {
+  return e == FileError::kNotFound || e == FileError::kPathNotFound;
+}
+
+}  // namespace
+
+FileError HostFileSystem::OpenForReading(const std::string& name,
+                                         std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  FileError here =
+      file_names::OpenFoundFile(FindForReading(name), file_names::Split(name).dir, out);
+  if (!IsMissing(here) || file_names::IsRooted(name)) return here;
+  // The data directories only stand in for files the current directory lacks; whatever goes
+  // wrong there, the answer is the current directory's.
+  for (const auto& dir : data_dirs_) {
+    if (OpenUnder(file_names::DirectoryPrefix(dir), name, out) == FileError::kOk) {
+      return FileError::kOk;
+    }
+  }
+  return here;
+}
+
+FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  return OpenUnder("", name, out);
+}
 
 FileError HostFileSystem::CheckWritable(const std::string& name) {
   if (file_names::IsBadName(name)) return FileError::kBadName;

@@ -50,6 +50,10 @@ FileError OpenPlainFile(const std::string& path, const std::string& dir, int& fd
   return FileError::kOk;
 }
 
+bool IsRooted(const std::string& name) {
+  return !name.empty() && name.front() == '/';
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;

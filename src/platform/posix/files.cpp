@@ -15,7 +15,6 @@ namespace tesselo::platform {
 namespace {
 
 using file_names::FromErrno;
-using file_names::Split;
 
 class FdFile : public FileHandle {
  public:
@@ -56,46 +55,21 @@ class FdFile : public FileHandle {
   int fd_;
 };
 
-// Opens the file at `path`, found for a name whose directory part is `dir`.
-FileError OpenFound(const std::string& path, const std::string& dir,
-                    std::unique_ptr<FileHandle>& out) {
-  int fd = -1;
-  FileError e = file_names::OpenPlainFile(path, dir, fd);
-  if (e == FileError::kOk) out = std::make_unique<FdFile>(fd);
-  return e;
-}
-
-// Opens `name` under `prefix` (empty for the current directory) with the case rule.
-FileError OpenUnder(const std::string& prefix, const std::string& name,
-                    std::unique_ptr<FileHandle>& out) {
-  return OpenFound(file_names::FindOnDisk(prefix, name), prefix + Split(name).dir, out);
-}
-
-bool IsMissing(FileError e) {
-  return e == FileError::kNotFound || e == FileError::kPathNotFound;
-}
-
 }  // namespace
 
 HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
     : data_dirs_(std::move(data_dirs)) {}
 
-FileError HostFileSystem::OpenForReading(const std::string& name,
-                                         std::unique_ptr<FileHandle>& out) {
-  if (file_names::IsBadName(name)) return FileError::kBadName;
-  FileError here = OpenFound(FindForReading(name), Split(name).dir, out);
-  if (!IsMissing(here) || name.front() == '/') return here;
-  // The data directories only stand in for files the current directory lacks; whatever goes
-  // wrong there, the answer is the current directory's.
-  for (const auto& dir : data_dirs_) {
-    if (OpenUnder(dir.string() + "/", name, out) == FileError::kOk) return FileError::kOk;
-  }
-  return here;
+std::string file_names::DirectoryPrefix(const std::filesystem::path& dir) {
+  return dir.string() + "/";
 }
 
-FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
-  if (file_names::IsBadName(name)) return FileError::kBadName;
-  return OpenUnder("", name, out);
+FileError file_names::OpenFoundFile(const std::string& path, const std::string& dir,
+                                    std::unique_ptr<FileHandle>& out) {
+  int fd = -1;
+  FileError e = file_names::OpenPlainFile(path, dir, fd);
+  if (e == FileError::kOk) out = std::make_unique<FdFile>(fd);
+  return e;
 }
 
 std::vector<std::filesystem::path> DefaultDataDirectories() {

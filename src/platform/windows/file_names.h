@@ -12,9 +12,6 @@
 
 namespace tesselo::platform::file_names {
 
-// Whether `name` is absolute or names a drive ("\games", "C:\games", "C:tile.tsl").
-bool IsRooted(const std::string& name);
-
 // Opens the plain disk file at `path` for reading. A directory, a device (CON, NUL, COM1, ...),
 // a pipe or anything else is refused with kNotAFile. `dir` is the name's directory part.
 FileError OpenPlainFile(const std::string& path, const std::string& dir, win32::Handle& out);

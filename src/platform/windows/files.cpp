@@ -10,7 +10,6 @@ namespace tesselo::platform {
 namespace {
 
 using file_names::FromWinError;
-using file_names::Split;
 
 class WinFile : public FileHandle {
  public:
@@ -51,48 +50,21 @@ class WinFile : public FileHandle {
   win32::Handle file_;
 };
 
-// Opens the file at `path`, found for a name whose directory part is `dir`.
-FileError OpenFound(const std::string& path, const std::string& dir,
-                    std::unique_ptr<FileHandle>& out) {
-  win32::Handle file;
-  FileError e = file_names::OpenPlainFile(path, dir, file);
-  if (e == FileError::kOk) out = std::make_unique<WinFile>(std::move(file));
-  return e;
-}
-
-// Opens `name` under `prefix` (empty for the current directory) with the case rule.
-FileError OpenUnder(const std::string& prefix, const std::string& name,
-                    std::unique_ptr<FileHandle>& out) {
-  return OpenFound(file_names::FindOnDisk(prefix, name), prefix + Split(name).dir, out);
-}
-
-bool IsMissing(FileError e) {
-  return e == FileError::kNotFound || e == FileError::kPathNotFound;
-}
-
 }  // namespace
 
 HostFileSystem::HostFileSystem(std::vector<std::filesystem::path> data_dirs)
     : data_dirs_(std::move(data_dirs)) {}
 
-FileError HostFileSystem::OpenForReading(const std::string& name,
-                                         std::unique_ptr<FileHandle>& out) {
-  if (file_names::IsBadName(name)) return FileError::kBadName;
-  FileError here = OpenFound(FindForReading(name), Split(name).dir, out);
-  if (!IsMissing(here) || file_names::IsRooted(name)) return here;
-  // The data directories only stand in for files the current directory lacks; whatever goes
-  // wrong there, the answer is the current directory's.
-  for (const auto& dir : data_dirs_) {
-    if (OpenUnder(win32::PathToUtf8(dir) + "/", name, out) == FileError::kOk) {
-      return FileError::kOk;
-    }
-  }
-  return here;
+std::string file_names::DirectoryPrefix(const std::filesystem::path& dir) {
+  return win32::PathToUtf8(dir) + "/";
 }
 
-FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
-  if (file_names::IsBadName(name)) return FileError::kBadName;
-  return OpenUnder("", name, out);
+FileError file_names::OpenFoundFile(const std::string& path, const std::string& dir,
+                                    std::unique_ptr<FileHandle>& out) {
+  win32::Handle file;
+  FileError e = file_names::OpenPlainFile(path, dir, file);
+  if (e == FileError::kOk) out = std::make_unique<WinFile>(std::move(file));
+  return e;
 }
 
 std::vector<std::filesystem::path> DefaultDataDirectories() {
