@@ -5,13 +5,24 @@
 // tab read the file is held back until the user says which one to keep.
 import {dismiss, say} from './message.js';
 
-const HOME = '/files';  // the program's current directory
 const MAX_ADDED_BYTES = 1 << 20;
 const UNDO_MS = 10000;
 
 const sameName = (a, b) => a.toLowerCase() === b.toLowerCase();
 
-export function createFiles({state, storage, $, openTile = null}) {
+export function download(name, blob) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// `home`: the program's current directory. `changed(names)`: after every change of the list.
+export function createFiles({state, storage, $, home, openTile = null, changed = () => {}}) {
   const held = new Map();     // what this tab holds: name -> {bytes, version}
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
@@ -50,17 +61,6 @@ export function createFiles({state, storage, $, openTile = null}) {
     return notes.get(name);
   }
 
-  function download(name, blob) {
-    const url = URL.createObjectURL(blob);
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  }
-
   function rowControl(tag, text, className, label, act) {
     const control = document.createElement(tag);
     if (tag === 'a') control.href = '#';
@@ -76,6 +76,7 @@ export function createFiles({state, storage, $, openTile = null}) {
   }
 
   function show() {
+    changed([...held.keys()]);
     const body = $('files').tBodies[0];
     // A redraw (a write done, another tab's change) keeps the keyboard on the control it was on.
     const focused = body.contains(document.activeElement)
@@ -130,7 +131,7 @@ export function createFiles({state, storage, $, openTile = null}) {
     if (!file) return;
     held.delete(name);
     seen.delete(name);
-    inProgram((fs) => fs.unlink(HOME + '/' + name));
+    inProgram((fs) => fs.unlink(home + '/' + name));
     const timer = setTimeout(() => {
       deleted.delete(name);
       show();
@@ -174,7 +175,7 @@ export function createFiles({state, storage, $, openTile = null}) {
 
   // The same for bytes the page puts into the program's directory itself.
   function put(name, bytes, basedOn, what) {
-    inProgram((fs) => fs.writeFile(HOME + '/' + name, bytes));
+    inProgram((fs) => fs.writeFile(home + '/' + name, bytes));
     return store(name, bytes, basedOn, what);
   }
 
@@ -214,10 +215,10 @@ export function createFiles({state, storage, $, openTile = null}) {
   function take(file) {
     if (file.bytes) {
       held.set(file.name, {bytes: file.bytes, version: file.version});
-      inProgram((fs) => fs.writeFile(HOME + '/' + file.name, file.bytes));
+      inProgram((fs) => fs.writeFile(home + '/' + file.name, file.bytes));
     } else {
       held.delete(file.name);
-      inProgram((fs) => fs.unlink(HOME + '/' + file.name));
+      inProgram((fs) => fs.unlink(home + '/' + file.name));
     }
     show();
   }
@@ -245,7 +246,7 @@ export function createFiles({state, storage, $, openTile = null}) {
   function programSaved(name) {
     let bytes;
     try {
-      bytes = FS.readFile(HOME + '/' + name);
+      bytes = FS.readFile(home + '/' + name);
     } catch (e) {
       say(noteFor(name), 'Could not store ' + name + ': ' + e.message);
       return;
@@ -316,17 +317,17 @@ export function createFiles({state, storage, $, openTile = null}) {
   }
 
   return {
-    HOME,
-    // Fills this tab from the store before the program starts.
+    // Fills this tab from the store.
     async load() {
       for (const file of await storage.list()) held.set(file.name, file);
       show();
     },
-    // Puts the files into the program's directory, which exists from now on.
+    // Puts the loaded files into the program's directory, and keeps it like the list from now
+    // on. A file the program has already written there is the program's.
     install(fs) {
-      fs.mkdir(HOME);
-      for (const [name, file] of held) fs.writeFile(HOME + '/' + name, file.bytes);
-      fs.chdir(HOME);
+      for (const [name, file] of held) {
+        if (!fs.analyzePath(home + '/' + name).exists) fs.writeFile(home + '/' + name, file.bytes);
+      }
       installed = true;
     },
     names: () => [...held.keys()],

@@ -3,16 +3,18 @@
 // the browser's storage (storage.js, files.js) or in a folder on the disk (folder.js), hands it
 // the user's keys and touches (input.js), and says when the program has ended. It works
 // without a network once visited (offline.js), and has help (help.js) and "Download all".
+// Only what the first picture needs is imported before it: the parts for the files are asked for
+// at once but not waited for, and the rest comes after the first picture.
 import {clearMessages, say} from './message.js';
-import {askToKeep, openStorage} from './storage.js';
-import {createFiles} from './files.js';
 import {setUpInput} from './input.js';
-import {openFolderStorage, setUpFolder} from './folder.js';
-import {keepForOffline} from './offline.js';
-import {zip} from './zip.js';
-import './help.js';
 
-const DATA_FILES = @TESSELO_DATA_FILES_JSON@;
+// The program's own files (inside tesselo.wasm), which a stored file of the same name, in any
+// letter case, replaces at the start.
+const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLowerCase()));
+const HOME = '/files';  // the program's current directory
+
+const fileParts = Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
+const laterParts = () => Promise.all([import('./offline.js'), import('./help.js')]);
 
 // What the page knows of the run, read by the browser tests too.
 const state = window.tesselo = {
@@ -23,6 +25,7 @@ const state = window.tesselo = {
   waitingForInput: false,  // the program sleeps until the next event
   sleeps: 0,
   firstFrameMs: null,      // since the page was opened
+  filesLoaded: false,      // the stored files are in the program's directory
   pendingWrites: 0,
   filesAdded: 0,           // rounds of "Add files..." or drops done
   questions: 0,            // names taken, waiting for replace or cancel
@@ -37,7 +40,9 @@ const $ = (id) => document.getElementById(id);
 // The panel and the loading line come with the first picture, or after a quarter of a second
 // when the program takes longer, or when it cannot start.
 function reveal() {
+  if (!document.body.classList.contains('starting')) return;
   document.body.classList.remove('starting');
+  laterParts().catch((e) => console.warn('Part of the page could not be loaded: ' + e.message));
 }
 setTimeout(reveal, Math.max(0, 250 - performance.now()));
 
@@ -55,14 +60,6 @@ function showStorage(storage, keptForGood) {
     line.textContent = 'Kept in this browser, which may clear them when it runs short of ' +
         'space: download what you want to keep for good.';
   }
-}
-
-async function loadDataFiles() {
-  return Promise.all(DATA_FILES.map(async (name) => {
-    const response = await fetch('data/' + name);
-    if (!response.ok) throw new Error('data/' + name + ': ' + response.status);
-    return {name, bytes: new Uint8Array(await response.arrayBuffer())};
-  }));
 }
 
 function toggleFullScreen() {
@@ -146,6 +143,8 @@ async function restart(change = null, address = location.href) {
     return;
   }
   await files?.settled();
+  // The next start does not know yet what the new place holds.
+  keepStartHint(true);
   state.unsaved = false;  // the user has agreed to lose it
   location.href = address;
 }
@@ -157,8 +156,9 @@ function openTile(name) {
   restart(null, address.href);
 }
 
-function downloadAll() {
+async function downloadAll() {
   if (!files) return;
+  const {zip} = await import('./zip.js');
   files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes}) => ({
     name, bytes, time: new Date(),
   }))));
@@ -192,27 +192,81 @@ function runMain() {
       });
 }
 
-// The program downloads while the storage opens: the files are needed only when it starts.
+// The storage answers only some tens of milliseconds after the page starts, in a browser that
+// has just opened it. The program waits for it only where the files may change its start: when
+// the address names a file, when a place on the disk was chosen, or when a stored file replaces
+// a shipped one. The page notes that in the browser's local storage, which it can read at once,
+// whenever its list changes. Where the note is wrong (left by another version of the page, say),
+// the program starts again once the files are known.
+const START_HINT_KEY = 'tesselo-start-waits-for-files';
+
+// Returns whether the note could be kept.
+function keepStartHint(waits) {
+  try {
+    if (waits) localStorage.setItem(START_HINT_KEY, '1');
+    else localStorage.removeItem(START_HINT_KEY);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+function startWaitsForFiles() {
+  if (commandLine().length > 0) return true;
+  try {
+    return localStorage.getItem(START_HINT_KEY) !== null;
+  } catch (e) {
+    // No note can be read, nor kept: always wait.
+    return true;
+  }
+}
+
+const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
+
+const waitsForFiles = startWaitsForFiles();
+
+// What the program did to its directory before the stored files came: replayed to the files once
+// they are known.
+const savedEarly = [];
 let storage = null;
 let files = null;
 async function openFiles() {
+  const [{askToKeep, openStorage}, {createFiles}, {openFolderStorage, setUpFolder}] =
+      await fileParts;
   // Both are asked for at once: most visits keep their files in the browser's storage.
   const inBrowser = openStorage();
-  storage = (await openFolderStorage()) ?? await inBrowser;
-  state.storageKept = storage.kept;
-  showStorage(storage, false);
-  if (storage.kept && !storage.folder) askToKeep().then((forGood) => showStorage(storage, forGood));
-  files = createFiles({state, storage, $, openTile});
-  setUpFolder({storage, $, restart, say: (text) => say($('folder-note'), text)});
-  await files.load();
+  const opened = (await openFolderStorage()) ?? await inBrowser;
+  state.storageKept = opened.kept;
+  showStorage(opened, false);
+  if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
+  const loaded = createFiles({state, storage: opened, $, home: HOME, openTile, changed: (names) =>
+    keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
+  setUpFolder({storage: opened, $, restart, say: (text) => say($('folder-note'), text)});
+  await loaded.load();
+  storage = opened;
+  files = loaded;
 }
 const input = setUpInput({state, $, clearMessages, toggleFullScreen});
-const ready = Promise.all([openFiles(), loadDataFiles()]);
-// The program's code is compiled as it arrives, while the page and its storage start, rather
-// than once tesselo.js has run.
-const programCode = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch('tesselo.wasm'))
-    : fetch('tesselo.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+const filesOpened = openFiles();
+filesOpened.catch((e) => {
+  state.errors.push('Tesselo could not open its files: ' + e.message);
+  failed(e.message);
+});
+
+// The files come into the program's directory: before it starts, or while it runs.
+function installFiles() {
+  files.install(FS);
+  state.filesLoaded = true;
+  for (const name of savedEarly.splice(0)) files.programSaved(name);
+  // Noted first, so the start after this one waits.
+  if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
+      keepStartHint(true)) {
+    restart();
+  }
+}
+
+// The program's code, compiled as it arrives (index.html).
+const programCode = window.tesseloCode;
 
 window.Module = {
   noInitialRun: true,
@@ -225,15 +279,16 @@ window.Module = {
     return {};
   },
   preRun: [() => {
+    FS.mkdir(HOME);
+    FS.chdir(HOME);
+    if (!waitsForFiles) {
+      filesOpened.then(installFiles);
+      return;
+    }
     Module.addRunDependency('tesselo-files');
-    ready.then(([, data]) => {
-      FS.mkdir('/data');
-      for (const f of data) FS.writeFile('/data/' + f.name, f.bytes);
-      files.install(FS);
+    filesOpened.then(() => {
+      installFiles();
       Module.removeRunDependency('tesselo-files');
-    }, (e) => {
-      state.errors.push('Tesselo could not load its files: ' + e.message);
-      failed(e.message);
     });
   }],
   print: (line) => console.log(line),
@@ -246,9 +301,11 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: (name) => files.programSaved(name),
-    readFile: (name) => files.programRead(name),
-    download: (name, blob) => files.download(name, blob),
+    storeFile: (name) => (files ? files.programSaved(name) : savedEarly.push(name)),
+    // Before the files come, the program can read only what it wrote itself.
+    readFile: (name) => files?.programRead(name),
+    download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
+    crc32: () => import('./crc32.js').then(({crc32}) => crc32),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
@@ -267,7 +324,7 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      keepForOffline();
+      import('./offline.js').then(({keepForOffline}) => keepForOffline());
     },
   },
 };

@@ -31,7 +31,8 @@ foreach(f page.css storage.js files.js message.js input.js crc32.js zip.js folde
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
   list(APPEND site_outputs ${TESSELO_WEB_OUT}/${f})
 endforeach()
-# The page learns the shipped files' names from the build.
+# The page learns the shipped files' names from the build: a stored file of such a name is read
+# at the start in place of the shipped one.
 list(JOIN TESSELO_DATA_FILES "\", \"" data_list)
 set(TESSELO_DATA_FILES_JSON "[\"${data_list}\"]")
 configure_file(${CMAKE_SOURCE_DIR}/web/page.js ${TESSELO_WEB_OUT}/page.js @ONLY)
@@ -93,12 +94,20 @@ tesselo_layer(progger tesselo_toolkit)
 tesselo_layer(shell tesselo_editor tesselo_progger)
 
 set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
+# The shipped files come inside the program, so its start asks the server for none of them; the
+# site keeps its own copies for the help's downloads.
+set(embedded_data)
+foreach(f ${TESSELO_DATA_FILES})
+  list(APPEND embedded_data "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/${f}@/data/${f}")
+endforeach()
+list(TRANSFORM TESSELO_DATA_FILES PREPEND ${CMAKE_SOURCE_DIR}/data/ OUTPUT_VARIABLE embedded_paths)
 add_executable(tesselo ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(tesselo PRIVATE tesselo_shell)
 set_target_properties(tesselo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
-                                         LINK_DEPENDS ${web_library})
+                                         LINK_DEPENDS "${web_library};${embedded_paths}")
 target_link_options(tesselo PRIVATE
   --js-library ${web_library}
+  ${embedded_data}
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
   -sENVIRONMENT=web

@@ -1,6 +1,8 @@
 // A zip archive of whole files, stored without compression (the files are small and a tile
 // barely shrinks), written by the page itself: "Download all".
 // `files`: [{name, bytes (Uint8Array), time (Date)}]. Names are stored as UTF-8 (flag bit 11).
+import {crc32} from './crc32.js';
+
 export function zip(files) {
   const encoder = new TextEncoder();
   const parts = [];
@@ -8,7 +10,7 @@ export function zip(files) {
   let offset = 0;
   for (const file of files) {
     const name = encoder.encode(file.name);
-    const crc = tesseloCrc32(file.bytes);
+    const crc = crc32(file.bytes);
     const t = file.time;
     const dosTime = (t.getHours() << 11) | (t.getMinutes() << 5) | (t.getSeconds() >> 1);
     const dosDate = (Math.max(0, t.getFullYear() - 1980) << 9) | ((t.getMonth() + 1) << 5) |

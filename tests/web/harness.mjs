@@ -102,8 +102,16 @@ export async function openTesselo(browser, url, { args = '', storage = null, pre
   page.on('pageerror', (e) => page.errors.push(e.message));
   if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''));
-  await waitIdle(page);
+  await waitStarted(page);
   return page;
+}
+
+// Waits until the program has started with the stored files in its directory (the start of a
+// first visit does not wait for them), or could not start.
+export async function waitStarted(page) {
+  await page.waitForFunction(() => window.tesselo?.filesLoaded || window.tesselo?.failed ||
+                             window.tesselo?.ended, { timeout: DEADLINE_MS });
+  await waitIdle(page);
 }
 
 // Waits until the program sleeps until the next event (with a button held, or the hold's timer):

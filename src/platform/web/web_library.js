@@ -1,7 +1,7 @@
 // The browser's side of the web host (web_host.cpp): sleeping between the program's polls,
 // drawing the canvas, the pointer, full screen and the PNG screenshot. The page around the
-// program (its file list and storage) answers through Module.page; its crc32.js gives the
-// PNG chunks' CRC.
+// program (its file list and storage) answers through Module.page, which also gives the PNG
+// chunks' CRC (from crc32.js, which the page reads only when it is first needed).
 mergeInto(LibraryManager.library, {
   $TesseloWeb: {
     wake: null,     // ends the current sleep; null while the program runs
@@ -14,13 +14,13 @@ mergeInto(LibraryManager.library, {
     page: function() {
       return Module['page'] || {};
     },
-    chunk: function(type, data) {
+    chunk: function(type, data, crc32) {
       var out = new Uint8Array(12 + data.length);
       var view = new DataView(out.buffer);
       view.setUint32(0, data.length);
       for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
       out.set(data, 8);
-      view.setUint32(8 + data.length, tesseloCrc32(out.subarray(4, 8 + data.length)));
+      view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
       return out;
     },
     // A 320 x 200 PNG with the screen's 256 colours as its palette, so each pixel keeps its
@@ -30,7 +30,9 @@ mergeInto(LibraryManager.library, {
       for (var y = 0; y < 200; y++) rows.set(pixels.subarray(y * 320, y * 320 + 320), y * 321 + 1);
       var compressed = new Response(new Blob([rows]).stream().pipeThrough(
           new CompressionStream('deflate'))).arrayBuffer();
-      return compressed.then(function(idat) {
+      return Promise.all([compressed, TesseloWeb.page().crc32()]).then(function(done) {
+        var idat = done[0];
+        var crc32 = done[1];
         var header = new Uint8Array(13);
         var view = new DataView(header.buffer);
         view.setUint32(0, 320);
@@ -38,10 +40,11 @@ mergeInto(LibraryManager.library, {
         header[8] = 8;  // bits per index
         header[9] = 3;  // indexed colour
         var signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
-        return new Blob([signature, TesseloWeb.chunk('IHDR', header),
-                         TesseloWeb.chunk('PLTE', palette),
-                         TesseloWeb.chunk('IDAT', new Uint8Array(idat)),
-                         TesseloWeb.chunk('IEND', new Uint8Array(0))], {type: 'image/png'});
+        return new Blob([signature, TesseloWeb.chunk('IHDR', header, crc32),
+                         TesseloWeb.chunk('PLTE', palette, crc32),
+                         TesseloWeb.chunk('IDAT', new Uint8Array(idat), crc32),
+                         TesseloWeb.chunk('IEND', new Uint8Array(0), crc32)],
+                        {type: 'image/png'});
       });
     },
   },

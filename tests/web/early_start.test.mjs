@@ -1,0 +1,119 @@
+// The first picture does not wait for the browser's storage, which a browser that has just
+// opened answers late, except where a stored file may change the start; a note in the local
+// storage tells which. Files and saves that come in between are kept, and a wrong note costs
+// one start again.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  DEADLINE_MS, ROOT, addFiles, canvasPixels, dumpPixels, nativeRun, openTesselo, screenDifference,
+  session, storedFiles, waitStarted,
+} from './harness.mjs';
+
+const s = session();
+before(s.ready);
+after(s.done);
+
+const HINT = 'tesselo-start-waits-for-files';
+// A background of the user's: another of the shipped 20 x 20 pictures.
+const BACKGROUND = readFileSync(join(ROOT, 'data/tilemove.tsl'));
+
+// Run in the page before its own scripts: the browser's storage answers nothing until
+// window.releaseStorage() is called, and each load of the tab is counted.
+function holdStorage() {
+  sessionStorage.setItem('loads', String(Number(sessionStorage.getItem('loads') ?? 0) + 1));
+  let release;
+  const gate = new Promise((resolve) => { release = resolve; });
+  window.releaseStorage = release;
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    const req = open.apply(this, args);
+    for (const type of ['success', 'error']) {
+      Object.defineProperty(req, 'on' + type, {
+        set(handler) {
+          req.addEventListener(type, (event) => gate.then(() => handler.call(req, event)));
+        },
+      });
+    }
+    return req;
+  };
+  const databases = IDBFactory.prototype.databases;
+  if (databases) {
+    IDBFactory.prototype.databases = function () {
+      return gate.then(() => databases.call(this));
+    };
+  }
+}
+
+const nativeStart = (files = {}) =>
+  dumpPixels(nativeRun('wait 1\ndump screen\nwait 1\n', { files }).screens.get('screen'));
+
+async function heldPage(context) {
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(holdStorage);
+  return page;
+}
+
+test('a first visit draws its first picture before the storage answers, then takes the files',
+     async (t) => {
+       if (s.skip) return t.skip(s.skip);
+       const context = await s.browser.createBrowserContext();
+       const page = await heldPage(context);
+       await page.goto(s.server.url);
+       await page.waitForFunction(() => window.tesselo.firstFrameMs !== null,
+                                  { timeout: DEADLINE_MS });
+       assert.deepEqual(await page.evaluate(() => [window.tesselo.filesLoaded,
+                                                   window.tesselo.storageKept]), [false, null]);
+       // What the program stores before the files come (as its saves do: the file written in
+       // its directory, then handed to the page) is stored once they have come.
+       await page.evaluate(() => {
+         FS.writeFile('/files/EARLY.TSL', new Uint8Array([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]));
+         Module.page.storeFile('EARLY.TSL');
+       });
+       await page.evaluate(() => window.releaseStorage());
+       await waitStarted(page);
+       await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+       assert.deepEqual(Object.keys(await storedFiles(page)), ['EARLY.TSL']);
+       assert.equal(screenDifference(await canvasPixels(page), nativeStart()), null);
+       assert.equal(await page.evaluate(() => sessionStorage.getItem('loads')), '1',
+                    'no start again: nothing stored changes the start');
+       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), null);
+       await context.close();
+     });
+
+test('a stored background of the user\'s is on the first picture; a lost note costs one start again',
+     async (t) => {
+       if (s.skip) return t.skip(s.skip);
+       const context = await s.browser.createBrowserContext();
+       const first = await openTesselo(s.browser, s.server.url, { storage: context });
+       await addFiles(first, { 'BGPIC.TSL': BACKGROUND });
+       assert.equal(await first.evaluate((key) => localStorage.getItem(key), HINT), '1');
+       await first.close();
+       const want = nativeStart({ 'BGPIC.TSL': BACKGROUND });
+       assert.notEqual(screenDifference(want, nativeStart()), null, 'the background shows');
+
+       // The note says wait: the first picture is the user's, however late the storage answers.
+       const page = await heldPage(context);
+       await page.goto(s.server.url);
+       // Once the program's directory is made, only the storage holds the program back.
+       await page.waitForFunction(() => typeof FS === 'object' && FS.analyzePath('/files').exists,
+                                  { timeout: DEADLINE_MS });
+       assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
+                                                   window.tesselo.firstFrameMs]), [false, null]);
+       await page.evaluate(() => window.releaseStorage());
+       await waitStarted(page);
+       assert.equal(screenDifference(await canvasPixels(page), want), null);
+
+       // Without the note (another version of the page, say) the program starts at once, then
+       // again once the stored background is known, and the note is back.
+       await page.evaluate((key) => localStorage.removeItem(key), HINT);
+       await page.evaluateOnNewDocument(() => window.releaseStorage?.());
+       await page.reload();
+       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3', { timeout: DEADLINE_MS });
+       await waitStarted(page);
+       assert.equal(screenDifference(await canvasPixels(page), want), null);
+       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), '1');
+       await context.close();
+     });
