@@ -21,8 +21,48 @@ export function download(name, blob) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-// `home`: the program's current directory. `changed(names)`: after every change of the list.
-export function createFiles({state, storage, $, home, openTile = null, changed = () => {}}) {
+// Runs `work` with the name as a C string in the program's memory.
+function withName(name, work) {
+  const size = Module.lengthBytesUTF8(name) + 1;
+  const at = Module._malloc(size);
+  Module.stringToUTF8(name, at, size);
+  try {
+    return work(at);
+  } finally {
+    Module._free(at);
+  }
+}
+
+// The program's directory (web_files.cpp), which the page keeps like the list.
+const directory = {
+  // Puts a file in whole under exactly its name; with `keepWritten`, not over a file the
+  // program has written itself.
+  put(name, bytes, keepWritten = false) {
+    const at = Module._malloc(Math.max(1, bytes.length));
+    Module.HEAPU8.set(bytes, at);
+    withName(name, (n) => Module._tesselo_web_put_file(n, at, bytes.length, keepWritten ? 1 : 0));
+    Module._free(at);
+  },
+  remove(name) {
+    withName(name, (n) => Module._tesselo_web_remove_file(n));
+  },
+  // Every file as the program sees it: name -> bytes.
+  files() {
+    const names = Module.UTF8ToString(Module._tesselo_web_file_names()).split('/').slice(0, -1);
+    const size = Module._malloc(4);
+    try {
+      return Object.fromEntries(names.map((name) => {
+        const at = withName(name, (n) => Module._tesselo_web_file_bytes(n, size));
+        return [name, Module.HEAPU8.slice(at, at + Module.HEAP32[size >> 2])];
+      }));
+    } finally {
+      Module._free(size);
+    }
+  },
+};
+
+// `changed(names)`: after every change of the list.
+export function createFiles({state, storage, $, openTile = null, changed = () => {}}) {
   const held = new Map();     // what this tab holds: name -> {bytes, version}
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
@@ -33,12 +73,7 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
   let installed = false;  // the program's directory exists and mirrors `held`
 
   function inProgram(work) {
-    if (!installed) return;
-    try {
-      work(FS);
-    } catch (e) {
-      // The program's directory and the list disagree only until the next change.
-    }
+    if (installed) work(directory);
   }
 
   // Each change of the store waits for the one before, so a save reads the version the save
@@ -131,7 +166,7 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
     if (!file) return;
     held.delete(name);
     seen.delete(name);
-    inProgram((fs) => fs.unlink(home + '/' + name));
+    inProgram((dir) => dir.remove(name));
     const timer = setTimeout(() => {
       deleted.delete(name);
       show();
@@ -175,7 +210,7 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
 
   // The same for bytes the page puts into the program's directory itself.
   function put(name, bytes, basedOn, what) {
-    inProgram((fs) => fs.writeFile(home + '/' + name, bytes));
+    inProgram((dir) => dir.put(name, bytes));
     return store(name, bytes, basedOn, what);
   }
 
@@ -215,10 +250,10 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
   function take(file) {
     if (file.bytes) {
       held.set(file.name, {bytes: file.bytes, version: file.version});
-      inProgram((fs) => fs.writeFile(home + '/' + file.name, file.bytes));
+      inProgram((dir) => dir.put(file.name, file.bytes));
     } else {
       held.delete(file.name);
-      inProgram((fs) => fs.unlink(home + '/' + file.name));
+      inProgram((dir) => dir.remove(file.name));
     }
     show();
   }
@@ -241,16 +276,10 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
   }
   storage.onChange(changedElsewhere);
 
-  // The program saved or appended to a file of its directory: store it as it now is, against
-  // the version the program last read (or, when it never read it, the one this tab holds).
-  function programSaved(name) {
-    let bytes;
-    try {
-      bytes = FS.readFile(home + '/' + name);
-    } catch (e) {
-      say(noteFor(name), 'Could not store ' + name + ': ' + e.message);
-      return;
-    }
+  // The program saved or appended to a file of its directory: store it as it now is (`bytes`),
+  // against the version the program last read (or, when it never read it, the one this tab
+  // holds).
+  function programSaved(name, bytes) {
     const before = held.get(name)?.version ?? null;
     store(name, bytes, () => (seen.has(name) ? seen.get(name) : before), 'saved');
   }
@@ -263,14 +292,10 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
   // Hands a file to the program, which takes it under its own name rule and checks it as it
   // would read it; returns the reason it was refused, or null.
   function giveToProgram(name, bytes) {
-    const nameSize = Module.lengthBytesUTF8(name) + 1;
-    const namePtr = Module._malloc(nameSize);
     const bytesPtr = Module._malloc(Math.max(1, bytes.length));
-    Module.stringToUTF8(name, namePtr, nameSize);
     Module.HEAPU8.set(bytes, bytesPtr);
-    const result = Module._tesselo_web_add_file(namePtr, bytesPtr, bytes.length);
+    const result = withName(name, (n) => Module._tesselo_web_add_file(n, bytesPtr, bytes.length));
     Module._free(bytesPtr);
-    Module._free(namePtr);
     if (result === 0) return null;
     if (result === 1) return 'not a name Tesselo takes (a .tsl, .bas or .pal file)';
     if (result === 3) return Module.UTF8ToString(Module._tesselo_web_refusal());
@@ -324,13 +349,12 @@ export function createFiles({state, storage, $, home, openTile = null, changed =
     },
     // Puts the loaded files into the program's directory, and keeps it like the list from now
     // on. A file the program has already written there is the program's.
-    install(fs) {
-      for (const [name, file] of held) {
-        if (!fs.analyzePath(home + '/' + name).exists) fs.writeFile(home + '/' + name, file.bytes);
-      }
+    install() {
+      for (const [name, file] of held) directory.put(name, file.bytes, true);
       installed = true;
     },
     names: () => [...held.keys()],
+    programFiles: () => directory.files(),
     entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes}))
         .sort((a, b) => a.name.localeCompare(b.name)),
     // Once every change made so far is stored.

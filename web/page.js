@@ -11,7 +11,6 @@ import {setUpInput} from './input.js';
 // The program's own files (inside tesselo.wasm), which a stored file of the same name, in any
 // letter case, replaces at the start.
 const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLowerCase()));
-const HOME = '/files';  // the program's current directory
 
 const fileParts = Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
 const laterParts = () => Promise.all([import('./offline.js'), import('./help.js')]);
@@ -33,6 +32,8 @@ const state = window.tesselo = {
   unsaved: false,          // the program holds a tile that differs from its file
   storageKept: null,       // whether the browser keeps the files (null until known)
   errors: [],
+  // The files of the program's directory as it sees them (name -> bytes), once they are known.
+  programFiles: () => files?.programFiles() ?? {},
 };
 
 const $ = (id) => document.getElementById(id);
@@ -239,7 +240,7 @@ async function openFiles() {
   state.storageKept = opened.kept;
   showStorage(opened, false);
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
-  const loaded = createFiles({state, storage: opened, $, home: HOME, openTile, changed: (names) =>
+  const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
     keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
   setUpFolder({storage: opened, $, restart, say: (text) => say($('folder-note'), text)});
   await loaded.load();
@@ -255,9 +256,9 @@ filesOpened.catch((e) => {
 
 // The files come into the program's directory: before it starts, or while it runs.
 function installFiles() {
-  files.install(FS);
+  files.install();
   state.filesLoaded = true;
-  for (const name of savedEarly.splice(0)) files.programSaved(name);
+  for (const [name, bytes] of savedEarly.splice(0)) files.programSaved(name, bytes);
   // Noted first, so the start after this one waits.
   if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
       keepStartHint(true)) {
@@ -279,8 +280,6 @@ window.Module = {
     return {};
   },
   preRun: [() => {
-    FS.mkdir(HOME);
-    FS.chdir(HOME);
     if (!waitsForFiles) {
       filesOpened.then(installFiles);
       return;
@@ -301,7 +300,8 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: (name) => (files ? files.programSaved(name) : savedEarly.push(name)),
+    storeFile: (name, bytes) => (files ? files.programSaved(name, bytes)
+                                       : savedEarly.push([name, bytes])),
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
@@ -355,8 +355,9 @@ $('shot').addEventListener('click', () => {
 });
 $('add').addEventListener('click', () => $('picker').click());
 $('picker').addEventListener('change', () => {
-  if (!files) return;
-  files.add([...$('picker').files]).finally(() => { $('picker').value = ''; });
+  const chosen = [...$('picker').files];
+  $('picker').value = '';
+  filesOpened.then(() => files.add(chosen));
 });
 $('again').addEventListener('click', () => location.reload());
 $('download-all').addEventListener('click', downloadAll);
@@ -370,7 +371,8 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   clearMessages();
-  if (files) files.add([...event.dataTransfer.files]);
+  const dropped = [...event.dataTransfer.files];
+  filesOpened.then(() => files.add(dropped));
 });
 
 // tesselo.js comes next, in the page's order (deferred, right after this module).

@@ -79,7 +79,18 @@ endforeach()
 list(JOIN icons ",\n" TESSELO_MANIFEST_ICONS)
 configure_file(${CMAKE_SOURCE_DIR}/web/manifest.webmanifest.in
                ${TESSELO_WEB_OUT}/manifest.webmanifest @ONLY)
-add_custom_target(tesselo_data ALL DEPENDS ${site_outputs} ${CMAKE_BINARY_DIR}/generated/bios_font.inc)
+# The shipped files come inside the program, so its start asks the server for none of them; the
+# site keeps its own copies for the help's downloads.
+list(TRANSFORM TESSELO_DATA_FILES PREPEND ${CMAKE_SOURCE_DIR}/data/ OUTPUT_VARIABLE shipped_paths)
+list(JOIN TESSELO_DATA_FILES "," shipped_names)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/shipped_files.inc
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_SOURCE_DIR}/data -DFILES=${shipped_names}
+          -DOUTPUT=${CMAKE_BINARY_DIR}/generated/shipped_files.inc
+          -P ${CMAKE_SOURCE_DIR}/web/shipped_files.cmake
+  DEPENDS ${shipped_paths} ${CMAKE_SOURCE_DIR}/web/shipped_files.cmake
+  COMMENT "Building the shipped files into the program")
+add_custom_target(tesselo_data ALL DEPENDS ${site_outputs} ${CMAKE_BINARY_DIR}/generated/bios_font.inc
+                  ${CMAKE_BINARY_DIR}/generated/shipped_files.inc)
 
 # Exceptions cross the host's waits, which Asyncify turns into returns to the browser.
 add_compile_options(-fexceptions)
@@ -87,6 +98,7 @@ add_link_options(-fexceptions)
 
 tesselo_layer(platform)
 tesselo_layer(device tesselo_platform)
+add_dependencies(tesselo_platform tesselo_data)
 add_dependencies(tesselo_device tesselo_data)
 tesselo_layer(toolkit tesselo_device)
 tesselo_layer(editor tesselo_toolkit)
@@ -94,20 +106,14 @@ tesselo_layer(progger tesselo_toolkit)
 tesselo_layer(shell tesselo_editor tesselo_progger)
 
 set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
-# The shipped files come inside the program, so its start asks the server for none of them; the
-# site keeps its own copies for the help's downloads.
-set(embedded_data)
-foreach(f ${TESSELO_DATA_FILES})
-  list(APPEND embedded_data "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/${f}@/data/${f}")
-endforeach()
-list(TRANSFORM TESSELO_DATA_FILES PREPEND ${CMAKE_SOURCE_DIR}/data/ OUTPUT_VARIABLE embedded_paths)
 add_executable(tesselo ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(tesselo PRIVATE tesselo_shell)
 set_target_properties(tesselo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
-                                         LINK_DEPENDS "${web_library};${embedded_paths}")
+                                         LINK_DEPENDS ${web_library})
 target_link_options(tesselo PRIVATE
   --js-library ${web_library}
-  ${embedded_data}
+  # The program's files are its own (web_files.cpp): none of Emscripten's file system.
+  -sFILESYSTEM=0
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
   -sENVIRONMENT=web
@@ -116,8 +122,8 @@ target_link_options(tesselo PRIVATE
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.
 add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js

@@ -17,32 +17,6 @@ namespace {
 
 using platform::FileError;
 
-class MemoryHandle : public platform::FileHandle {
- public:
-  MemoryHandle(std::vector<uint8_t> bytes, uint64_t identity)
-      : bytes_(std::move(bytes)), identity_(identity) {}
-
-  FileError Read(std::span<uint8_t> into, size_t& got) override {
-    got = std::min(into.size(), bytes_.size() - pos_);
-    std::copy_n(bytes_.begin() + static_cast<long>(pos_), got, into.begin());
-    pos_ += got;
-    return FileError::kOk;
-  }
-  FileError Size(uint64_t& size) override {
-    size = bytes_.size();
-    return FileError::kOk;
-  }
-  FileError Identity(platform::FileIdentity& identity) override {
-    identity = platform::FileIdentity{0, identity_};
-    return FileError::kOk;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-  uint64_t identity_;
-  size_t pos_ = 0;
-};
-
 std::unique_ptr<MemoryFiles> MakeFiles(MemoryFiles*& raw) {
   auto files = std::make_unique<MemoryFiles>();
   raw = files.get();
@@ -61,65 +35,30 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-void MemoryFiles::Put(const std::string& name, std::span<const uint8_t> bytes) {
-  files[platform::FoldCase(name)] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+FileError MemoryFiles::Refusal() const {
+  if (refuse_writes) return FileError::kAccessDenied;
+  return disk_full ? FileError::kDiskFull : FileError::kOk;
 }
 
-const std::vector<uint8_t>* MemoryFiles::Find(const std::string& name) const {
-  auto it = files.find(platform::FoldCase(name));
-  return it == files.end() ? nullptr : &it->second;
-}
-
-FileError MemoryFiles::OpenForReading(const std::string& name,
-                                      std::unique_ptr<platform::FileHandle>& out) {
-  const std::vector<uint8_t>* bytes = Find(name);
-  if (bytes == nullptr) return FileError::kNotFound;
-  // A file's identity is its place among the names.
-  const auto place =
-      static_cast<uint64_t>(std::distance(files.begin(), files.find(platform::FoldCase(name))));
-  out = std::make_unique<MemoryHandle>(*bytes, place);
-  return FileError::kOk;
-}
-
-FileError MemoryFiles::ListDirectory(const std::string& dir, platform::DirectoryListing& out) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : files) names.push_back(name);
-  out = platform::DirectoryListing(dir, std::move(names));
-  return FileError::kOk;
-}
-
-FileError MemoryFiles::OpenExisting(const std::string& name,
-                                    std::unique_ptr<platform::FileHandle>& out) {
-  return OpenForReading(name, out);
-}
-
-FileError MemoryFiles::CheckWritable(const std::string&) {
-  return refuse_writes ? FileError::kAccessDenied : FileError::kOk;
+FileError MemoryFiles::CheckWritable(const std::string& name) {
+  if (refuse_writes) return FileError::kAccessDenied;
+  return MemoryFileSystem::CheckWritable(name);
 }
 
 FileError MemoryFiles::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  if (refuse_writes) return FileError::kAccessDenied;
-  if (disk_full) return FileError::kDiskFull;
-  Put(name, bytes);
-  return FileError::kOk;
+  if (FileError e = Refusal(); e != FileError::kOk) return e;
+  return MemoryFileSystem::ReplaceFile(name, bytes);
 }
 
 FileError MemoryFiles::RewriteFile(const std::string& name, uint64_t at,
                                    std::span<const uint8_t> bytes) {
-  if (refuse_writes) return FileError::kAccessDenied;
-  if (disk_full) return FileError::kDiskFull;
-  const std::vector<uint8_t>* old = Find(name);
-  std::vector<uint8_t> now = old != nullptr ? *old : std::vector<uint8_t>{};
-  const size_t start = std::min<size_t>(static_cast<size_t>(at), now.size());
-  if (now.size() < start + bytes.size()) now.resize(start + bytes.size());
-  std::copy(bytes.begin(), bytes.end(), now.begin() + static_cast<long>(start));
-  Put(name, now);
-  return FileError::kOk;
+  if (FileError e = Refusal(); e != FileError::kOk) return e;
+  return MemoryFileSystem::RewriteFile(name, at, bytes);
 }
 
 FileError MemoryFiles::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
-  if (Find(name) != nullptr) return FileError::kAlreadyExists;
-  return ReplaceFile(name, bytes);
+  if (FileError e = Refusal(); e != FileError::kOk) return e;
+  return MemoryFileSystem::CreateNewFile(name, bytes);
 }
 
 FuzzProgram::FuzzProgram(std::string_view script)

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
+#include "platform/memory_file_system.h"
 #include "shell/program.h"
 #include "toolkit/toolkit.h"
 
@@ -22,29 +23,25 @@ namespace tesselo::fuzz {
 // Aborts with `what` unless `ok`: libFuzzer keeps the input that did it.
 void Check(bool ok, const char* what);
 
-// Files in memory. Names are compared without letter case, as the program's files are.
-class MemoryFiles : public platform::FileSystem {
+// Files in memory, with the program's name rule, and writes that can be made to fail.
+class MemoryFiles : public platform::MemoryFileSystem {
  public:
-  std::map<std::string, std::vector<uint8_t>> files;  // lower case name: bytes
-  bool refuse_writes = false;  // CheckWritable and ReplaceFile answer "access denied"
+  bool refuse_writes = false;  // CheckWritable and the writes answer "access denied"
   bool disk_full = false;      // ReplaceFile, RewriteFile and CreateNewFile answer "disk full"
 
-  void Put(const std::string& name, std::span<const uint8_t> bytes);
-  const std::vector<uint8_t>* Find(const std::string& name) const;
+  // The bytes of the file `name` refers to; null when there is none.
+  const std::vector<uint8_t>* Find(const std::string& name) { return Bytes(NameOnDisk(name)); }
 
-  platform::FileError OpenForReading(const std::string& name,
-                                     std::unique_ptr<platform::FileHandle>& out) override;
-  platform::FileError OpenExisting(const std::string& name,
-                                   std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError CheckWritable(const std::string& name) override;
   platform::FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
   platform::FileError RewriteFile(const std::string& name, uint64_t at,
                                   std::span<const uint8_t> bytes) override;
   platform::FileError CreateNewFile(const std::string& name,
                                     std::span<const uint8_t> bytes) override;
-  std::string NameOnDisk(const std::string& name) override { return name; }
-  platform::FileError ListDirectory(const std::string& dir,
-                                    platform::DirectoryListing& out) override;
+
+ private:
+  // Why a write fails, or kOk.
+  platform::FileError Refusal() const;
 };
 
 // A fresh program over the headless host and its own files in memory.

@@ -66,12 +66,15 @@ test('a first visit draws its first picture before the storage answers, then tak
                                   { timeout: DEADLINE_MS });
        assert.deepEqual(await page.evaluate(() => [window.tesselo.filesLoaded,
                                                    window.tesselo.storageKept]), [false, null]);
-       // What the program stores before the files come (as its saves do: the file written in
-       // its directory, then handed to the page) is stored once they have come.
-       await page.evaluate(() => {
-         FS.writeFile('/files/EARLY.TSL', new Uint8Array([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]));
-         Module.page.storeFile('EARLY.TSL');
-       });
+       // What the program stores before the files come (a file brought in, taken as the
+       // program's own saves are) is stored once they have come.
+       assert.equal(await page.evaluate(() => {
+         const name = Module._malloc(16);
+         Module.stringToUTF8('EARLY.TSL', name, 16);
+         const bytes = Module._malloc(12);
+         Module.HEAPU8.set([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7], bytes);
+         return Module._tesselo_web_add_file(name, bytes, 12);
+       }), 0);
        await page.evaluate(() => window.releaseStorage());
        await waitStarted(page);
        await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
@@ -97,8 +100,8 @@ test('a stored background of the user\'s is on the first picture; a lost note co
        // The note says wait: the first picture is the user's, however late the storage answers.
        const page = await heldPage(context);
        await page.goto(s.server.url);
-       // Once the program's directory is made, only the storage holds the program back.
-       await page.waitForFunction(() => typeof FS === 'object' && FS.analyzePath('/files').exists,
+       // Once the program is loaded, only the storage holds it back.
+       await page.waitForFunction(() => Module.asm !== undefined && !Module.calledRun,
                                   { timeout: DEADLINE_MS });
        assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
                                                    window.tesselo.firstFrameMs]), [false, null]);

@@ -424,10 +424,9 @@ export function nativeScreen(args) {
 export async function pageFiles(page) {
   return page.evaluate(() => {
     const out = {};
-    for (const name of FS.readdir('/files')) {
-      if (!FS.isFile(FS.stat('/files/' + name).mode)) continue;
+    for (const [name, bytes] of Object.entries(window.tesselo.programFiles())) {
       let text = '';
-      for (const b of FS.readFile('/files/' + name)) text += String.fromCharCode(b);
+      for (const b of bytes) text += String.fromCharCode(b);
       out[name] = btoa(text);
     }
     return out;

@@ -99,8 +99,8 @@ for (const row of ANSWERS) {
     await b.bringToFront();
     await b.waitForFunction(
         (bytes) => {
-          const got = FS.readFile('/files/same.tsl');
-          return got.length === bytes.length && got.every((v, i) => v === bytes[i]);
+          const got = window.tesselo.programFiles()['same.tsl'];
+          return got?.length === bytes.length && got.every((v, i) => v === bytes[i]);
         }, { timeout: DEADLINE_MS }, [...want[row.stored]]);
     await a.browserContext().close();
   });

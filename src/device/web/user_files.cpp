@@ -15,6 +15,7 @@
 #include "device/image_format.h"
 #include "device/machine.h"
 #include "device/seqfile.h"
+#include "platform/memory_file_system.h"
 #include "platform/text_forms.h"
 #include "platform/web/web_host.h"
 
@@ -83,36 +84,14 @@ const char* ShippedFileRefusal(std::string_view name, std::span<const uint8_t> b
 constexpr std::string_view kFontFile = "fontdata.dat";
 constexpr int kFontNumbers = 6048;  // the 6 x 8 glyphs of character codes 1 to 126
 
-class BytesHandle : public platform::FileHandle {
- public:
-  explicit BytesHandle(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  platform::FileError Read(std::span<uint8_t> into, size_t& got) override {
-    got = std::min(into.size(), bytes_.size() - at_);
-    std::copy_n(bytes_.begin() + static_cast<long>(at_), got, into.begin());
-    at_ += got;
-    return platform::FileError::kOk;
-  }
-  platform::FileError Size(uint64_t& size) override {
-    size = bytes_.size();
-    return platform::FileError::kOk;
-  }
-  // Bytes of no disk: the place they are held in names them.
-  platform::FileError Identity(platform::FileIdentity& identity) override {
-    identity = {0, reinterpret_cast<uintptr_t>(bytes_.data())};
-    return platform::FileError::kOk;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  size_t at_ = 0;
-};
-
 bool IsFont(platform::Host& host, std::span<const uint8_t> bytes) {
   Machine scratch(host, "");
   NumberedFile& file = scratch.files[1];
   file.mode = NumberedFile::Mode::kInput;
   file.name = std::string(kFontFile);
-  file.input = std::make_unique<BytesHandle>(bytes);
+  // Bytes of no disk: the place they are held in names them.
+  file.input = std::make_unique<platform::BytesHandle>(
+      bytes, platform::FileIdentity{0, reinterpret_cast<uintptr_t>(bytes.data())});
   try {
     for (int i = 0; i < kFontNumbers; ++i) ReadNumberItem(scratch, 1);
   } catch (const FatalError&) {

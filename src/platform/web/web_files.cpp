@@ -1,61 +1,104 @@
 #include "platform/web/web_files.h"
 
-#include <sys/stat.h>
-
+#include <cstddef>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
-// Hands the file, as it now is in the current directory, to the page's storage (in
+// Hands the file, as it now is in the program's directory, to the page's storage (in
 // web_library.js).
-extern "C" void tesselo_web_store_file(const char* name);
-// Tells the page that the program read the file of the current directory.
+extern "C" void tesselo_web_store_file(const char* name, const uint8_t* bytes, size_t size);
+// Tells the page that the program read the file of its directory.
 extern "C" void tesselo_web_read_file(const char* name);
 
 namespace tesselo::platform {
+namespace {
 
-StoredFileSystem::StoredFileSystem(std::string data_dir) : HostFileSystem({std::move(data_dir)}) {
-  // The browser's runtime starts with a mask that leaves new files no permissions at all, so
-  // a saved tile could not be read back; give them a user's usual ones.
-  ::umask(022);
+// The shipped files' bytes, generated from data/ by the build.
+#include "shipped_files.inc"
+
+std::vector<ShippedFile> BuiltInFiles() {
+  std::vector<ShippedFile> files;
+  for (const auto& [name, bytes] : kShippedFiles) files.push_back({name, bytes});
+  return files;
 }
 
+}  // namespace
+
+StoredFileSystem::StoredFileSystem() : MemoryFileSystem(BuiltInFiles()) {}
+
 FileError StoredFileSystem::Stored(const std::string& name, FileError result) {
-  if (result == FileError::kOk) tesselo_web_store_file(NameOnDisk(name).c_str());
+  if (result != FileError::kOk) return result;
+  const std::string stored = NameOnDisk(name);
+  const std::vector<uint8_t>& bytes = *Bytes(stored);
+  tesselo_web_store_file(stored.c_str(), bytes.data(), bytes.size());
   return result;
 }
 
 FileError StoredFileSystem::Read(const std::string& name, FileError result) {
   // A name found only among the shipped files is none of the page's.
-  if (result == FileError::kOk) tesselo_web_read_file(NameOnDisk(name).c_str());
+  if (result == FileError::kOk && Exists(name)) tesselo_web_read_file(NameOnDisk(name).c_str());
   return result;
 }
 
 FileError StoredFileSystem::OpenForReading(const std::string& name,
                                            std::unique_ptr<FileHandle>& out) {
-  return Read(name, HostFileSystem::OpenForReading(name, out));
+  return Read(name, MemoryFileSystem::OpenForReading(name, out));
 }
 
 FileError StoredFileSystem::OpenExisting(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
-  return Read(name, HostFileSystem::OpenExisting(name, out));
+  return Read(name, MemoryFileSystem::OpenExisting(name, out));
 }
 
 FileError StoredFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  return Stored(name, HostFileSystem::ReplaceFile(name, bytes));
+  return Stored(name, MemoryFileSystem::ReplaceFile(name, bytes));
 }
 
 FileError StoredFileSystem::RewriteFile(const std::string& name, uint64_t at,
                                         std::span<const uint8_t> bytes) {
-  return Stored(name, HostFileSystem::RewriteFile(name, at, bytes));
-}
-
-FileError StoredFileSystem::ReplaceFiles(const DirectoryListing& listing,
-                                         std::span<const FileToWrite> files, size_t& written) {
-  // One at a time, each stored as it is written.
-  return FileSystem::ReplaceFiles(listing, files, written);
+  return Stored(name, MemoryFileSystem::RewriteFile(name, at, bytes));
 }
 
 FileError StoredFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
-  return Stored(name, HostFileSystem::CreateNewFile(name, bytes));
+  return Stored(name, MemoryFileSystem::CreateNewFile(name, bytes));
+}
+
+StoredFileSystem& PageDirectory() {
+  static StoredFileSystem directory;
+  return directory;
 }
 
 }  // namespace tesselo::platform
+
+// The page's side of the directory (files.js): a stored file put in, whole, under exactly its
+// name; unless `keep_written` and the program has already written a file of that name, which
+// is then the program's.
+extern "C" void tesselo_web_put_file(const char* name, const uint8_t* bytes, size_t size,
+                                     int keep_written) {
+  auto& directory = tesselo::platform::PageDirectory();
+  if (keep_written != 0 && directory.Bytes(name) != nullptr) return;
+  directory.Put(name, {bytes, size});
+}
+
+extern "C" void tesselo_web_remove_file(const char* name) {
+  tesselo::platform::PageDirectory().Remove(name);
+}
+
+// The names of the directory's files, each followed by a "/" (which no name has); valid until
+// the next call.
+extern "C" const char* tesselo_web_file_names() {
+  static std::string names;
+  names.clear();
+  for (const std::string& name : tesselo::platform::PageDirectory().Names()) names += name + '/';
+  return names.c_str();
+}
+
+// The bytes of the directory's file of exactly that name and their count, or null; valid until
+// the directory changes.
+extern "C" const uint8_t* tesselo_web_file_bytes(const char* name, size_t* size) {
+  const std::vector<uint8_t>* bytes = tesselo::platform::PageDirectory().Bytes(name);
+  *size = bytes ? bytes->size() : 0;
+  return bytes ? bytes->data() : nullptr;
+}

@@ -1,7 +1,8 @@
-// Files in the browser: the program's current directory lives in the page's memory, filled from
-// the browser's storage (IndexedDB) before the program starts. Every file the program replaces
-// is then stored as one record in one storage transaction, so a tab closed during a save keeps
-// either the old file or the new one. Built only for the browser.
+// Files in the browser: the program's current directory is held in memory (the page fills it
+// from the browser's storage, and keeps it like the storage as other tabs change it), with the
+// shipped files, built into the program, behind it. Every file the program writes is handed to
+// the page whole, which stores it as one record in one storage transaction, so a tab closed
+// during a save keeps either the old file or the new one. Built only for the browser.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +10,32 @@
 #include <span>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/memory_file_system.h"
 
 namespace tesselo::platform {
 
-class StoredFileSystem : public HostFileSystem {
+class StoredFileSystem : public MemoryFileSystem {
  public:
-  // Reads look in the current directory, then in the shipped files of `data_dir`.
-  explicit StoredFileSystem(std::string data_dir);
+  StoredFileSystem();
 
-  // Each opens as the native file system does, then tells the page which of its files the
+  // Each opens as the memory file system does, then tells the page which of its files the
   // program read, so that a later save can tell whether another tab changed it since.
   FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
 
-  // Each writes as the native file system does, then stores the file.
+  // Each writes as the memory file system does, then hands the file to the page.
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
   FileError RewriteFile(const std::string& name, uint64_t at,
                         std::span<const uint8_t> bytes) override;
-  FileError ReplaceFiles(const DirectoryListing& listing, std::span<const FileToWrite> files,
-                         size_t& written) override;
   FileError CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) override;
 
  private:
   FileError Stored(const std::string& name, FileError result);
   FileError Read(const std::string& name, FileError result);
 };
+
+// The program's directory: one for the page, which fills it before the program starts and
+// keeps it while it runs.
+StoredFileSystem& PageDirectory();
 
 }  // namespace tesselo::platform

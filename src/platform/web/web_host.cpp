@@ -109,7 +109,7 @@ std::array<uint32_t, 256> CanvasColours(const std::array<uint8_t, 768>& palette)
 
 }  // namespace
 
-WebHost::WebHost() : files_("/data") {
+WebHost::WebHost() {
   // The mouse and fingers come as pointer events (web_library.js); keys only while the screen
   // has the focus, so the page's controls keep theirs.
   tesselo_web_listen_pointer();

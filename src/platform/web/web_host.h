@@ -35,7 +35,7 @@ class WebHost : public Host {
   void Wait(double milliseconds) override;
   bool WaitForAnyKey() override;
   Console& console() override { return console_; }
-  FileSystem& files() override { return files_; }
+  FileSystem& files() override { return PageDirectory(); }
   void TellUnsavedWork(bool unsaved) override;
   uint64_t mouse_reads() const { return mouse_reads_; }
 
@@ -67,7 +67,6 @@ class WebHost : public Host {
   void MovePointer(long client_x, long client_y);
 
   Console console_;
-  StoredFileSystem files_;
   MouseDriver mouse_;
   PointerQueue pointer_;
   double last_mouse_read_ms_ = -1e9;

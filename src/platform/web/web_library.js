@@ -79,9 +79,9 @@ mergeInto(LibraryManager.library, {
   },
 
   tesselo_web_store_file__deps: ['$TesseloWeb'],
-  tesselo_web_store_file: function(name) {
+  tesselo_web_store_file: function(name, bytes, size) {
     var page = TesseloWeb.page();
-    if (page.storeFile) page.storeFile(UTF8ToString(name));
+    if (page.storeFile) page.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
   },
 
   tesselo_web_read_file__deps: ['$TesseloWeb'],
