@@ -39,10 +39,14 @@ const state = window.tesselo = {
 const $ = (id) => document.getElementById(id);
 
 // The panel and the loading line come with the first picture, or after a quarter of a second
-// when the program takes longer, or when it cannot start.
+// when the program takes longer, or when it cannot start; so do the page's own ways of input,
+// which have nothing to act on before.
+let input = null;
 function reveal() {
   if (!document.body.classList.contains('starting')) return;
   document.body.classList.remove('starting');
+  input = setUpInput({state, $, clearMessages, toggleFullScreen});
+  if (state.running) input.programStarted();
   laterParts().catch((e) => console.warn('Part of the page could not be loaded: ' + e.message));
 }
 setTimeout(reveal, Math.max(0, 250 - performance.now()));
@@ -184,7 +188,7 @@ function runMain() {
   Module.HEAP32[(argv >> 2) + args.length] = 0;
   state.running = true;
   enableRunControls(true);
-  input.programStarted();
+  input?.programStarted();
   Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [args.length, argv],
                                {async: true}))
       .then(ended, (e) => {
@@ -198,33 +202,26 @@ function runMain() {
 // the address names a file, when a place on the disk was chosen, or when a stored file replaces
 // a shipped one. The page notes that in the browser's local storage, which it can read at once,
 // whenever its list changes. Where the note is wrong (left by another version of the page, say),
-// the program starts again once the files are known.
-const START_HINT_KEY = 'tesselo-start-waits-for-files';
+// the program starts again once the files are known. The note is read by index.html's first
+// script, while the page still loads (the first reading of the local storage takes a while):
+// `startHint` is null without a note, undefined where none can be read.
+const {startHintKey, startHint} = window.tesseloEarly;
 
 // Returns whether the note could be kept.
 function keepStartHint(waits) {
   try {
-    if (waits) localStorage.setItem(START_HINT_KEY, '1');
-    else localStorage.removeItem(START_HINT_KEY);
+    if (waits) localStorage.setItem(startHintKey, '1');
+    else localStorage.removeItem(startHintKey);
     return true;
   } catch (e) {
     return false;
   }
 }
 
-function startWaitsForFiles() {
-  if (commandLine().length > 0) return true;
-  try {
-    return localStorage.getItem(START_HINT_KEY) !== null;
-  } catch (e) {
-    // No note can be read, nor kept: always wait.
-    return true;
-  }
-}
-
 const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
 
-const waitsForFiles = startWaitsForFiles();
+// Where no note can be read, none can be kept either: the start always waits.
+const waitsForFiles = commandLine().length > 0 || startHint !== null;
 
 // What the program did to its directory before the stored files came: replayed to the files once
 // they are known.
@@ -247,7 +244,6 @@ async function openFiles() {
   storage = opened;
   files = loaded;
 }
-const input = setUpInput({state, $, clearMessages, toggleFullScreen});
 const filesOpened = openFiles();
 filesOpened.catch((e) => {
   state.errors.push('Tesselo could not open its files: ' + e.message);
@@ -267,7 +263,7 @@ function installFiles() {
 }
 
 // The program's code, compiled as it arrives (index.html).
-const programCode = window.tesseloCode;
+const programCode = window.tesseloEarly.code;
 
 window.Module = {
   noInitialRun: true,
@@ -311,7 +307,7 @@ window.Module = {
     unsaved: (differs) => {
       state.unsaved = differs;
     },
-    fingerButtons: input.fingerButtons,
+    fingerButtons: () => input?.fingerButtons() ?? 1,
     asleep: (untilInput) => {
       state.sleeps++;
       state.waitingForInput = untilInput;
