@@ -1,6 +1,5 @@
 // "What is this?": the page's help (help.html), read when it is first asked for and shown in a
 // dialog over the page; Esc or Close shuts it.
-const button = document.getElementById('help-button');
 const dialog = document.getElementById('help');
 let loaded = null;
 
@@ -17,9 +16,9 @@ function load() {
   return loaded;
 }
 
-button.addEventListener('click', () => {
+export function showHelp() {
   load().then(() => dialog.showModal(), (e) => {
     dialog.textContent = 'The help cannot be shown: ' + e.message;
     dialog.showModal();
   });
-});
+}

@@ -12,7 +12,9 @@ import {setUpInput} from './input.js';
 // letter case, replaces at the start.
 const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLowerCase()));
 
-const fileParts = Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
+const fileParts =
+    Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
+// Asked for once the first picture is there, so that they are at hand when needed.
 const laterParts = () => Promise.all([import('./offline.js'), import('./help.js')]);
 
 // What the page knows of the run, read by the browser tests too.
@@ -346,6 +348,12 @@ window.addEventListener('beforeunload', (event) => {
 });
 
 $('full').addEventListener('click', toggleFullScreen);
+$('help-button').addEventListener('click', () => {
+  import('./help.js').then(({showHelp}) => showHelp(), (e) => {
+    $('help').textContent = 'The help cannot be shown: ' + e.message;
+    $('help').showModal();
+  });
+});
 $('shot').addEventListener('click', () => {
   if (state.running) Module._tesselo_web_screenshot();
 });

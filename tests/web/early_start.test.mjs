@@ -62,7 +62,7 @@ test('a first visit draws its first picture before the storage answers, then tak
        const context = await s.browser.createBrowserContext();
        const page = await heldPage(context);
        await page.goto(s.server.url);
-       await page.waitForFunction(() => window.tesselo.firstFrameMs !== null,
+       await page.waitForFunction(() => window.tesselo?.firstFrameMs != null,
                                   { timeout: DEADLINE_MS });
        assert.deepEqual(await page.evaluate(() => [window.tesselo.filesLoaded,
                                                    window.tesselo.storageKept]), [false, null]);
@@ -77,7 +77,8 @@ test('a first visit draws its first picture before the storage answers, then tak
        }), 0);
        await page.evaluate(() => window.releaseStorage());
        await waitStarted(page);
-       await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+       await page.waitForFunction(() => window.tesselo.pendingWrites === 0,
+                                  { timeout: DEADLINE_MS });
        assert.deepEqual(Object.keys(await storedFiles(page)), ['EARLY.TSL']);
        assert.equal(screenDifference(await canvasPixels(page), nativeStart()), null);
        assert.equal(await page.evaluate(() => sessionStorage.getItem('loads')), '1',
@@ -86,7 +87,7 @@ test('a first visit draws its first picture before the storage answers, then tak
        await context.close();
      });
 
-test('a stored background of the user\'s is on the first picture; a lost note costs one start again',
+test('a stored background of the user\'s is on the first picture; a lost note costs one start',
      async (t) => {
        if (s.skip) return t.skip(s.skip);
        const context = await s.browser.createBrowserContext();
@@ -101,7 +102,7 @@ test('a stored background of the user\'s is on the first picture; a lost note co
        const page = await heldPage(context);
        await page.goto(s.server.url);
        // Once the program is loaded, only the storage holds it back.
-       await page.waitForFunction(() => Module.asm !== undefined && !Module.calledRun,
+       await page.waitForFunction(() => window.Module?.asm !== undefined && !Module.calledRun,
                                   { timeout: DEADLINE_MS });
        assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
                                                    window.tesselo.firstFrameMs]), [false, null]);
@@ -114,7 +115,8 @@ test('a stored background of the user\'s is on the first picture; a lost note co
        await page.evaluate((key) => localStorage.removeItem(key), HINT);
        await page.evaluateOnNewDocument(() => window.releaseStorage?.());
        await page.reload();
-       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3', { timeout: DEADLINE_MS });
+       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3',
+                                  { timeout: DEADLINE_MS });
        await waitStarted(page);
        assert.equal(screenDifference(await canvasPixels(page), want), null);
        assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), '1');
