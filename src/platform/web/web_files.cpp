@@ -37,8 +37,10 @@ FileError StoredFileSystem::Stored(const std::string& name, FileError result) {
 }
 
 FileError StoredFileSystem::Read(const std::string& name, FileError result) {
+  if (result != FileError::kOk) return result;
   // A name found only among the shipped files is none of the page's.
-  if (result == FileError::kOk && Exists(name)) tesselo_web_read_file(NameOnDisk(name).c_str());
+  const std::string read = NameOnDisk(name);
+  if (Bytes(read) != nullptr) tesselo_web_read_file(read.c_str());
   return result;
 }
 
