@@ -403,6 +403,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
       gone.push(name);
     }
     if (gone.length === 0) return;
+    gone.sort((a, b) => a.localeCompare(b));
     const them = gone.length === 1 ? gone[0] : `${gone.length} files (${gone.join(', ')})`;
     const note = say($('list-note'), 'The browser has removed the files this site kept in it ' +
         '(its data was cleared, or the browser needed the room). This tab still holds ' + them +

@@ -113,7 +113,14 @@ class BrowserStorage {
     this.db = null;
     this.losses++;
     this.unheard = true;
-    this.connection().catch(() => {});
+    this.reopen(0);
+  }
+
+  reopen(tries) {
+    this.connection().catch(() => {
+      // Too soon, while the browser still clears away the old database: a little later, then.
+      if (tries < 6 && !this.db) setTimeout(() => this.reopen(tries + 1), 25 << tries);
+    });
   }
 
   connection() {
