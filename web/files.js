@@ -83,6 +83,8 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   let lostNote = null;         // the message that the store lost files, while some are unstored
   let writes = Promise.resolve();  // the store's changes, one after the other
   const where = storage.where ?? 'in the browser';
+  // A reason as a sentence of its own, for what follows it.
+  const sentence = (text) => (/[.!?]$/.test(text) ? text : text + '.');
 
   let installed = false;  // the program's directory exists and mirrors `held`
 
@@ -158,7 +160,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
       } else if (unread.has(name)) {
         // Nothing to download, and nothing the page may delete: it never read the file.
         row.className = 'unread';
-        size.textContent = unread.get(name);
+        size.textContent = 'not read';
         row.insertCell().colSpan = 2;
       } else {
         row.className = 'gone';
@@ -169,12 +171,19 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
             () => undoRemove(name)));
       }
       const place = notes.get(name);
-      if (place?.childElementCount) {
+      if (place?.childElementCount || unread.has(name)) {
         const noteRow = body.insertRow();
         noteRow.className = 'note';
         const cell = noteRow.insertCell();
         cell.colSpan = 4;
-        cell.appendChild(place);
+        if (unread.has(name)) {
+          const why = document.createElement('p');
+          why.className = 'reason';
+          why.textContent = `${name} is not read: ${unread.get(name)}. The page leaves it as ` +
+              'it is: the program can neither read it nor write over it.';
+          cell.appendChild(why);
+        }
+        if (place?.childElementCount) cell.appendChild(place);
       }
     }
     if (focused) {
@@ -245,8 +254,9 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   function refused(name, e, retry) {
     const old = unstored.get(name);
     if (old && old !== lostNote) dismiss(old);
-    const note = say($('list-note'), `Could not store the change ${where}: ${reasonOf(e)} ` +
-        `${name} is held in this tab only until it is stored.`, {actions: [
+    const why = sentence(reasonOf(e));
+    const note = say($('list-note'), `Could not store the change ${where}: ${why} ${name} is ` +
+        'held in this tab only until it is stored.', {actions: [
       {label: 'Download', name: `Download ${name}, which is not stored`, keeps: true,
        act: () => download(name, new Blob([held.get(name)?.bytes ?? []],
                                           {type: 'application/octet-stream'}))},
@@ -475,13 +485,13 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
       }
       const large = tooLarge(name, file.size);
       if (large) {
-        say(place, name + ': ' + large);
+        say(place, `${name}: not brought in: ${large}`);
         continue;
       }
       const notRead = [...unread.keys()].find((n) => sameName(n, name));
       if (notRead) {
-        say(place, `${name}: the ${notRead} ${where} is not replaced, as the page could not ` +
-            `read it (${unread.get(notRead)})`);
+        say(place, `${name}: not brought in, so as not to replace the ${notRead} ${where}, ` +
+            `which the page could not read (${unread.get(notRead)})`);
         continue;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());

@@ -173,7 +173,8 @@ class FolderStorage {
       try {
         file = await entry.getFile();
       } catch (e) {
-        files.push({name, bytes: null, version: null, problem: 'cannot be read: ' + e.message});
+        files.push({name, bytes: null, version: null,
+                    problem: `the browser cannot read it (${e.message || e.name})`});
         continue;
       }
       files.push(await FolderStorage.contents(name, file));

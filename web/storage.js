@@ -2,7 +2,8 @@
 // few calls, so the rest of the page does not care which one it has:
 //   kept                      false when nothing outlives the tab
 //   list()                    every file: [{name, bytes, version}], or for a file the page
-//                             cannot read {name, bytes: null, version: null, problem}
+//                             cannot read {name, bytes: null, version, problem}, where
+//                             `problem` says why ("it has ... bytes, more than ...")
 //   read(name)                one file, or null
 //   write(name, bytes, basedOn)
 //                             stores a file whole, unless the stored version is no longer
@@ -35,7 +36,7 @@ export function tooLarge(name, size) {
   const most = largestFile(name);
   if (size <= most) return null;
   const kind = name.slice(name.lastIndexOf('.')).toLowerCase();
-  return `not read: ${size} bytes, more than the ${most >> 20} MB the page reads of a ${kind} file`;
+  return `it has ${size} bytes, more than the ${most >> 20} MB the page reads of a ${kind} file`;
 }
 
 function newVersion() {

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, buttonIn, catchDownloads, click, listedFiles, openTesselo, pageFiles, saveAs,
+  DEADLINE_MS, buttonIn, catchDownloads, click, closeAsks, listedFiles, openTesselo, pageFiles, saveAs,
   session, storedFiles,
 } from './harness.mjs';
 
@@ -36,24 +36,6 @@ const sizeCell = (page, name) =>
   page.$eval(`#files tr[data-name="${name}"] .size`, (e) => e.textContent);
 const listNote = (page) => page.$eval('#list-note', (e) => e.textContent);
 const inProgram = async (page, name) => Buffer.from((await pageFiles(page))[name], 'base64');
-
-// Whether closing the tab asks first; the tab stays open either way.
-async function closeAsks(page) {
-  const asked = new Promise((resolve) => {
-    page.once('dialog', async (dialog) => {
-      resolve(dialog.type());
-      await dialog.dismiss();
-    });
-    page.once('close', () => resolve('closed'));
-  });
-  await page.close({ runBeforeUnload: true });
-  let timer;
-  const got = await Promise.race([asked, new Promise((r) => {
-    timer = setTimeout(() => r('neither'), DEADLINE_MS);
-  })]);
-  clearTimeout(timer);
-  return got === 'beforeunload';
-}
 
 async function devtools(page) {
   const session = await page.createCDPSession();
