@@ -62,6 +62,7 @@ std::string NameRuleBroken(std::string_view name) {
   for (std::string_view e : kUserExtensions)
     known = known || platform::EqualIgnoringCase(e, extension);
   if (!known) return "Tesselo reads only .tsl, .bas and .pal files";
+  if (name.front() == '.') return "there is nothing before the \".\"";
   const std::string_view base = name.substr(0, last);
   if (base.find('.') != std::string_view::npos) {
     return "it has more than one \".\", and the program takes a name only up to the first";
