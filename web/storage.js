@@ -64,7 +64,9 @@ function tabChannel() {
 // What went wrong with a change of the storage, in plain words for a message.
 export function reasonOf(e) {
   if (e?.reason) return e.reason;
-  if (e?.name === 'QuotaExceededError') return 'The browser has no room left for this site\'s files.';
+  if (e?.name === 'QuotaExceededError') {
+    return 'The browser has no room left for this site\'s files.';
+  }
   if (e?.name === 'NotAllowedError') return 'The browser does not allow the page to write there.';
   return e?.message || 'The browser gave no reason.';
 }
@@ -158,8 +160,8 @@ class BrowserStorage {
   }
 
   async list() {
-    const records = await this.run((db) => request(db.transaction(STORE).objectStore(STORE).getAll()),
-                                   true);
+    const records = await this.run(
+        (db) => request(db.transaction(STORE).objectStore(STORE).getAll()), true);
     return records.map(({name, bytes, version}) => ({name, bytes, version: version ?? null}));
   }
 

@@ -72,7 +72,8 @@ const REFUSALS = [
   { name: 'a blank at the start', file: ' lead.tsl', why: 'it begins with a blank' },
   { name: 'a blank at the end', file: 'lead .tsl', why: 'it has a blank before the "."' },
   { name: 'a letter code page 437 lacks', file: 'ÆØÅ.tsl',
-    why: 'it holds "Ø", a character the program cannot show (it has the letters of code page 437)' },
+    why: 'it holds "Ø", a character the program cannot show (it has the letters of code ' +
+         'page 437)' },
   { name: 'a character DOS refuses', file: 'a;b.tsl',
     why: 'it holds ";", which DOS does not take in a file name' },
   { name: 'a leading dash', file: '-rf.tsl',

@@ -77,7 +77,8 @@ export async function writeInFolder(page, name, { text = null, size = 0, fill = 
     const dir = await (await navigator.storage.getDirectory())
         .getDirectoryHandle('game', { create: true });
     const out = await (await dir.getFileHandle(name, { create: true })).createWritable();
-    await out.write(text !== null ? new TextEncoder().encode(text) : new Uint8Array(size).fill(fill));
+    await out.write(text !== null ? new TextEncoder().encode(text)
+                                  : new Uint8Array(size).fill(fill));
     await out.close();
   }, name, text, size, fill);
 }

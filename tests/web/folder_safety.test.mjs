@@ -28,6 +28,8 @@ const rowControls = (page, name) =>
   page.$$eval(`#files tr[data-name="${name}"] a, #files tr[data-name="${name}"] button`,
               (all) => all.map((e) => e.textContent));
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+const noteButtons = (page) =>
+  page.$$eval('#files .notes button', (all) => all.map((b) => b.textContent));
 
 // File > Save, by the mouse.
 const FILE_SAVE = 'move 20 5\ndown left\nup left\nmove 20 34\ndown left\nup left\nwait 2\n';
@@ -48,8 +50,8 @@ test('a write to the folder that fails is said until the file is stored, and clo
   const made = Buffer.from((await pageFiles(page))['house.tsl'], 'base64');
   assert.equal(await sizeCell(page, 'house.tsl'), `${made.length} bytes, not stored`);
   await click(page, 300, 100);  // the next action keeps the message
-  assert.match(await text(page, '#list-note'),
-               /^Could not store the change in the folder game: the disk is full\. house\.tsl is held in this tab only until it is stored\./);
+  assert.ok((await text(page, '#list-note')).startsWith('Could not store the change in the ' +
+      'folder game: the disk is full. house.tsl is held in this tab only until it is stored.'));
   assert.deepEqual(await folder(page), {});
   assert.equal(await closeAsks(page), true);
 
@@ -153,25 +155,30 @@ test('a file of the folder the page cannot read is not replaced by one brought i
   }, [...Buffer.from('PRINT 1\r\n')]);
   await page.waitForFunction(() => window.tesselo.filesAdded > 0, { timeout: DEADLINE_MS });
   await settled(page);
-  assert.match(await text(page, '#add-note'), /^GAME\.BAS: not brought in, so as not to replace the game\.bas in the folder game, which the page could not read/);
+  assert.ok((await text(page, '#add-note')).startsWith('GAME.BAS: not brought in, so as not ' +
+      'to replace the game.bas in the folder game, which the page could not read'));
   assert.equal(await digest(page, 'game.bas'), before);
   await page.browserContext().close();
 });
 
 // A file the tab read, changed or deleted by another program before the tab saves it.
 const BEHIND = [
-  { name: 'changed', change: (page) => fillFolder(page, { 'house.tsl': Buffer.concat([TILE, TILE]) }),
-    said: /house\.tsl was changed on the disk since this tab read it, so the house\.tsl saved here is not stored yet\./,
+  { name: 'changed',
+    change: (page) => fillFolder(page, { 'house.tsl': Buffer.concat([TILE, TILE]) }),
+    said: 'house.tsl was changed on the disk since this tab read it, so the house.tsl saved ' +
+          'here is not stored yet.',
     buttons: ['Store this one', 'Keep the other'] },
   { name: 'deleted', change: (page) => removeFromFolder(page, 'house.tsl'),
-    said: /house\.tsl was deleted from the disk since this tab read it, so the house\.tsl saved here is not stored yet\./,
+    said: 'house.tsl was deleted from the disk since this tab read it, so the house.tsl saved ' +
+          'here is not stored yet.',
     buttons: ['Store this one', 'Leave it deleted'] },
 ];
 
 for (const row of BEHIND) {
   test(`a tile ${row.name} on the disk by another program is said so`, async (t) => {
     if (s.skip) return t.skip(s.skip);
-    const page = await openTesselo(s.browser, s.server.url, { args: '/t house', prepare: pickGame });
+    const page = await openTesselo(s.browser, s.server.url,
+                                   { args: '/t house', prepare: pickGame });
     await fillFolder(page, { 'house.tsl': TILE });
     await changePlace(page, '#open-folder');
     await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 25\ndown left\nup left\n' +
@@ -180,10 +187,9 @@ for (const row of BEHIND) {
     await playScript(page, FILE_SAVE);
     await settled(page);
     const note = await text(page, '#files');
-    assert.match(note, row.said);
+    assert.ok(note.includes(row.said), note);
     assert.doesNotMatch(note, /another tab/);
-    assert.deepEqual(await page.$$eval('#files .notes button', (all) => all.map((b) => b.textContent)),
-                     row.buttons);
+    assert.deepEqual(await noteButtons(page), row.buttons);
     await page.browserContext().close();
   });
 }
@@ -198,9 +204,10 @@ test('a .bas the Progger appended to is not offered to replace a newer one on th
   await fillFolder(page, { 'game.bas': theirs });
   await playScript(page, PROGGER);
   await settled(page);
-  assert.match(await text(page, '#files'), /game\.bas was changed on the disk since this tab read it, so the game\.bas saved here is not stored: it was made from the file as it was before/);
-  assert.deepEqual(await page.$$eval('#files .notes button', (all) => all.map((b) => b.textContent)),
-                   ['Keep the other', 'Download this one']);
+  assert.ok((await text(page, '#files')).includes('game.bas was changed on the disk since this ' +
+      'tab read it, so the game.bas saved here is not stored: it was made from the file as it ' +
+      'was before'));
+  assert.deepEqual(await noteButtons(page), ['Keep the other', 'Download this one']);
   await (await buttonIn(page, '#files', 'Keep the other')).click();
   await settled(page);
   assert.deepEqual(await folder(page), { 'game.bas': theirs.toString('base64') });
@@ -222,8 +229,8 @@ test('a folder another tab opens is said at once, and after a reload with the wa
   await a.bringToFront();
   await a.waitForFunction(() => document.getElementById('folder-note').textContent !== '',
                           { timeout: DEADLINE_MS });
-  assert.match(await text(a, '#folder-note'),
-               /^Another tab has opened the folder game\. This tab keeps working with the files kept in this browser until it is reloaded\./);
+  assert.ok((await text(a, '#folder-note')).startsWith('Another tab has opened the folder ' +
+      'game. This tab keeps working with the files kept in this browser until it is reloaded.'));
   // It does: its next save goes to the browser's storage.
   await saveAs(a, 'tree');
   assert.deepEqual(Object.keys(await storedFiles(a)).sort(), ['house.tsl', 'tree.tsl']);
@@ -232,8 +239,9 @@ test('a folder another tab opens is said at once, and after a reload with the wa
   await a.reload();
   await waitIdle(a);
   assert.equal((await place(a)).text, 'In the folder game on your disk.');
-  assert.match(await text(a, '#folder-note'),
-               /^Another tab has opened the folder game, so this tab works there now\. The files kept in this browser are still there: "Use browser storage" goes back to them\./);
+  assert.ok((await text(a, '#folder-note')).startsWith('Another tab has opened the folder ' +
+      'game, so this tab works there now. The files kept in this browser are still there: ' +
+      '"Use browser storage" goes back to them.'));
   await Promise.all([a.waitForNavigation({ timeout: DEADLINE_MS }),
                      (await buttonIn(a, '#folder-note', 'Go back')).click()]);
   await waitIdle(a);

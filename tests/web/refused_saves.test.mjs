@@ -9,8 +9,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, buttonIn, catchDownloads, click, closeAsks, listedFiles, openTesselo, pageFiles, saveAs,
-  session, storedFiles,
+  DEADLINE_MS, buttonIn, catchDownloads, click, closeAsks, listedFiles, openTesselo, pageFiles,
+  saveAs, session, storedFiles,
 } from './harness.mjs';
 
 const s = session();
@@ -54,7 +54,9 @@ test('a save the browser has no room for is said, kept in the tab, and stored on
   const made = await inProgram(page, 'castle.tsl');
   assert.deepEqual(await storedFiles(page), {});
   assert.equal(await sizeCell(page, 'castle.tsl'), `${made.length} bytes, not stored`);
-  assert.match(await listNote(page), /^Could not store the change in the browser: The browser has no room left for this site's files\. castle\.tsl is held in this tab only until it is stored\./);
+  assert.ok((await listNote(page)).startsWith('Could not store the change in the browser: ' +
+      'The browser has no room left for this site\'s files. castle.tsl is held in this tab ' +
+      'only until it is stored.'), await listNote(page));
   assert.equal(await page.evaluate(() => window.tesselo.unstored), 1);
 
   // The message stays through the next actions, and the bytes can be taken away.
@@ -108,8 +110,8 @@ for (const row of AFTER_CLEARING) {
     await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
     await page.waitForFunction(() => /has removed the files/.test(
         document.getElementById('list-note').textContent), { timeout: DEADLINE_MS });
-    assert.match(await listNote(page),
-                 /This tab still holds 2 files \(house\.tsl, tree\.tsl\): they are gone when it is closed, unless they are stored again\./);
+    assert.ok((await listNote(page)).includes('This tab still holds 2 files (house.tsl, ' +
+        'tree.tsl): they are gone when it is closed, unless they are stored again.'));
     assert.match(await sizeCell(page, 'house.tsl'), /^\d+ bytes, not stored$/);
     assert.equal(await page.evaluate(() => window.tesselo.unstored), 2);
 
