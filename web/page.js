@@ -158,6 +158,7 @@ async function restart(change = null, address = location.href) {
   // The next start does not know yet what the new place holds.
   keepStartHint(true);
   state.unsaved = false;  // the user has agreed to lose it
+  state.unstored = 0;     // and these
   location.href = address;
 }
 
