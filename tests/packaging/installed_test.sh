@@ -188,10 +188,13 @@ check_man_pages() {
   done < <(grep -rhoE 'getenv\("TESSELO_[A-Z_]+"\)' "$source_dir/src" | sed 's/.*("\(.*\)")/\1/' |
     grep -v TRACE | sort -u)
   sed -n '/^HEADLESS SCRIPTS/,/^EXIT STATUS/p' "$text" > "$work/steps.txt"
+  # The steps as the internals guide's table lists them.
+  steps=$(sed -n '/^| step | meaning |/,/^$/p' "$source_dir/docs/internals.md" | grep -oE '`[a-z]+' |
+    tr -d '`' | sort -u)
+  [ -n "$steps" ] || fail "docs/internals.md has no table of script steps"
   while read -r step; do
     grep -qw -- "$step" "$work/steps.txt" || fail "tesselo.1 does not tell of the script step $step"
-  done < <(sed -n '/^| step | meaning |/,/^$/p' "$source_dir/docs/internals.md" | grep -oE '`[a-z]+' |
-    tr -d '`' | sort -u)
+  done <<< "$steps"
   # Every tsl command and each of its options.
   text=$work/tsl.txt
   sed -n '/^COMMANDS/,/^EXIT STATUS/p' "$text" > "$work/commands.txt"
