@@ -155,7 +155,16 @@ class FolderStorage {
   }
 
   // The file as the page takes it: its bytes, or why it does not read them.
-  static async contents(name, file) {
+  static async contents(name, handle) {
+    let file;
+    try {
+      file = await handle.getFile();
+    } catch (e) {
+      if (e.name === 'NotFoundError') return null;
+      // A version of its own, which no save of the page is based on.
+      return {name, bytes: null, version: 'unread',
+              problem: `the browser cannot read it (${e.message || e.name})`};
+    }
     const problem = tooLarge(name, file.size);
     if (problem) return {name, bytes: null, version: versionOf(file), problem};
     return {name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file)};
@@ -164,27 +173,28 @@ class FolderStorage {
   async list() {
     const files = [];
     this.onDisk.clear();
+    const listed = new Set();
     for await (const [diskName, entry] of this.dir.entries()) {
       const name = diskName.normalize('NFC');
-      // Plain files only: folders (and whatever else the browser lists) are never taken.
-      if (entry.kind !== 'file' || !takesName(name) || this.onDisk.has(name)) continue;
+      // Plain files only: folders (and whatever else the browser lists) are never taken; of
+      // two spellings of one name, the first.
+      if (entry.kind !== 'file' || !takesName(name) || listed.has(name)) continue;
+      listed.add(name);
       if (name !== diskName) this.onDisk.set(name, diskName);
-      let file;
-      try {
-        file = await entry.getFile();
-      } catch (e) {
-        files.push({name, bytes: null, version: null,
-                    problem: `the browser cannot read it (${e.message || e.name})`});
-        continue;
-      }
-      files.push(await FolderStorage.contents(name, file));
+      const file = await FolderStorage.contents(name, entry);
+      if (file) files.push(file);
     }
     return files;
   }
 
   async read(name) {
-    const file = await this.file(name);
-    return file ? FolderStorage.contents(name, file) : null;
+    try {
+      return await FolderStorage.contents(name,
+                                          await this.dir.getFileHandle(this.diskName(name)));
+    } catch (e) {
+      if (e.name === 'NotFoundError') return null;
+      throw e;
+    }
   }
 
   // The version is the file's time and size on disk, so a change made outside the page (the
