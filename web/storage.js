@@ -17,9 +17,9 @@
 //                             away under the page (site data cleared, say): what it held may
 //                             be gone
 // A version names one stored state of a file; every write makes a new one. A write or remove
-// that is refused rejects with an error whose `reason` says why in plain words. A write that
-// ran while the storage was taken away rejects with an error named 'StorageLost': nothing was
-// written, and the caller may try again once it knows what the storage still holds.
+// that is refused rejects with the browser's error (reasonOf says it in plain words). A write
+// that ran while the storage was taken away rejects with an error named 'StorageLost': nothing
+// was written, and the caller may try again once it knows what the storage still holds.
 
 const DB_NAME = 'tesselo';
 const STORE = 'files';
@@ -27,7 +27,7 @@ const CHANNEL = 'tesselo-files';
 
 // The largest file the page reads, by its kind: a game's source may run to megabytes, a tile or
 // a palette never does.
-export function largestFile(name) {
+function largestFile(name) {
   return /\.bas$/i.test(name) ? 16 << 20 : 1 << 20;
 }
 
@@ -63,7 +63,6 @@ function tabChannel() {
 
 // What went wrong with a change of the storage, in plain words for a message.
 export function reasonOf(e) {
-  if (e?.reason) return e.reason;
   if (e?.name === 'QuotaExceededError') {
     return 'The browser has no room left for this site\'s files.';
   }
