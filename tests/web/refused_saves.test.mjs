@@ -133,6 +133,33 @@ for (const row of AFTER_CLEARING) {
   });
 }
 
+test('site data cleared without a word to the page: the next save opens the storage again',
+     async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  // The page never hears that the browser closed its database: it finds out when it next
+  // writes, as the browser then refuses every transaction.
+  const page = await openTesselo(s.browser, s.server.url, {
+    args: '/t soon',
+    prepare: () => Object.defineProperty(IDBDatabase.prototype, 'onclose', { set() {} }),
+  });
+  await saveAs(page, 'tree');
+  await saveAs(page, 'house');
+  const { session, origin } = await devtools(page);
+  await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await paint(page, 40);
+  await fileSave(page);
+  const stored = await storedFiles(page);
+  assert.deepEqual(Object.keys(stored), ['house.tsl']);
+  assert.deepEqual(stored['house.tsl'], await inProgram(page, 'house.tsl'));
+  assert.ok((await listNote(page)).includes('This tab still holds 2 files (house.tsl, ' +
+      'tree.tsl)'), await listNote(page));
+  assert.equal(await sizeCell(page, 'tree.tsl'), `${(await inProgram(page, 'tree.tsl')).length} ` +
+               'bytes, not stored');
+  assert.equal(await page.evaluate(() => window.tesselo.unstored), 1);
+  assert.deepEqual(page.errors, []);
+  await page.browserContext().close();
+});
+
 test('a message made during a click stays through that click and goes at the next action',
      async (t) => {
   if (s.skip) return t.skip(s.skip);
