@@ -5,14 +5,13 @@
 // takes it away.
 const shown = new Set();
 
-// When the action under way began: its press of a key, a button or a finger.
+// When the action under way began: its press of a key, a button or a finger, or its drop.
 let actionStart = -Infinity;
 const began = (event) => {
   actionStart = event.timeStamp;
 };
-// On the window, in the capture phase: before any handler of the page hears the press.
-window.addEventListener('pointerdown', began, true);
-window.addEventListener('keydown', began, true);
+// On the window, in the capture phase: before any handler of the page hears of it.
+for (const start of ['pointerdown', 'keydown', 'drop']) window.addEventListener(start, began, true);
 
 // Shows `text` in `place` (an element beside the control), with `actions` as buttons:
 // [{label, name (for screen readers, optional), act, keeps (the message stays after it)}].
