@@ -114,6 +114,7 @@ for (const row of AFTER_CLEARING) {
         'tree.tsl): they are gone when it is closed, unless they are stored again.'));
     assert.match(await sizeCell(page, 'house.tsl'), /^\d+ bytes, not stored$/);
     assert.equal(await page.evaluate(() => window.tesselo.unstored), 2);
+    assert.equal(await closeAsks(page), true);
 
     await row.act(page);
     await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
