@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  addFiles, buttonIn, catchDownloads, listedFiles, nativeRun, openTesselo, pageFiles, playScript,
-  session, waitIdle,
+  addFiles, buttonIn, catchDownloads, listedFiles, longSource, nativeRun, openTesselo, pageFiles,
+  playScript, session, storedFiles, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -172,6 +172,21 @@ test('files dropped on the page are brought in as with the button', async (t) =>
 // Program > Progger, naming "game": the procedure is appended to the game.bas brought in.
 const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
     'type game\nkey Enter\nwait 2\n';
+
+test('the Progger appends to a .bas of over 1 MB brought in, as it does on the disk', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const own = Buffer.from(longSource(1049607));
+  const native = nativeRun('# args: x\n' + PROGGER, { files: { 'game.bas': own } });
+  const want = Buffer.from(native.files['game.bas'], 'base64');
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
+  await addFiles(page, { 'game.bas': own });
+  assert.equal(await page.$eval('#add-note', (m) => m.textContent), '');
+  await playScript(page, PROGGER);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual(await listedFiles(page), [{ name: 'game.bas', size: want.length }]);
+  assert.deepEqual((await storedFiles(page))['game.bas'], want);
+  await page.browserContext().close();
+});
 
 test('the Progger appends to a .bas file brought in, which downloads with the text', async (t) => {
   if (s.skip) return t.skip(s.skip);

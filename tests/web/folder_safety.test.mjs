@@ -10,8 +10,8 @@ import {
   writeInFolder,
 } from './folder_files.mjs';
 import {
-  DEADLINE_MS, buttonIn, click, closeAsks, listedFiles, nativeRun, openTesselo, pageFiles,
-  playScript, saveAs, session, storedFiles, typeText, waitIdle,
+  DEADLINE_MS, buttonIn, click, closeAsks, listedFiles, longSource, nativeRun, openTesselo,
+  pageFiles, playScript, saveAs, session, storedFiles, typeText, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -66,13 +66,6 @@ test('a write to the folder that fails is said until the file is stored, and clo
   assert.equal(await text(page, '#list-note'), '');
   assert.equal(await closeAsks(page), false);
 });
-
-// A game's source of just over 1 MB, in CR LF lines.
-function longSource(size) {
-  let source = '';
-  for (let i = 0; source.length < size - 40; i++) source += `PRINT "line ${i}"\r\n`;
-  return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
-}
 
 test('the Progger appends to a .bas of over 1 MB in the folder as it does on the disk',
      async (t) => {

@@ -482,6 +482,13 @@ export async function saveAs(page, name) {
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
 }
 
+// A game's source of exactly `size` bytes, in CR LF lines.
+export function longSource(size) {
+  let source = '';
+  for (let i = 0; source.length < size - 40; i++) source += `PRINT "line ${i}"\r\n`;
+  return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
+}
+
 // Whether closing the tab asks first (the question is answered "stay"): the tab is still open
 // when it asks, and closed when it does not.
 export async function closeAsks(page) {
