@@ -1,4 +1,4 @@
-#include "platform/windows/file_names.h"
+#include "platform/windows/windows_file_names.h"
 
 #include <algorithm>
 

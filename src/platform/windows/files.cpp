@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/windows/file_names.h"
+#include "platform/windows/windows_file_names.h"
 #include "platform/windows/win32.h"
 
 namespace tesselo::platform {

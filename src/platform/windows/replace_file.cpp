@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/windows/file_names.h"
+#include "platform/windows/windows_file_names.h"
 #include "platform/windows/win32.h"
 
 namespace tesselo::platform {

@@ -1,4 +1,4 @@
-#include "platform/posix/file_names.h"
+#include "platform/native/posix/posix_file_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/posix/file_names.h"
+#include "platform/native/posix/posix_file_names.h"
 
 namespace tesselo::platform {
 namespace {

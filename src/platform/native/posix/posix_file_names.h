@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/file_names.h"
+#include "platform/native/disk_file_names.h"
 #include "platform/files.h"
 
 namespace tesselo::platform::file_names {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/file_names.h"
+#include "platform/native/disk_file_names.h"
 #include "platform/files.h"
 #include "platform/windows/win32.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_names.h"
+#include "platform/native/disk_file_names.h"
 #include "platform/files.h"
 
 namespace tesselo::platform {
