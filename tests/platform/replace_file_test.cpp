@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {
@@ -163,6 +164,49 @@ TEST_F(ReplaceFileTest, FullDiskKeepsTheOldFile) {
   }
   ExpectUntouched("tile.tsl", "old");
   EXPECT_EQ(scratch.List(), std::vector<std::string>{"tile.tsl"});
+}
+
+// In a sticky directory (as /tmp is) only a file's owner may replace it. A batch that meets such
+// a file in the middle leaves the files before it as they were, and names that file.
+TEST_F(ReplaceFileTest, ABatchStoppedByAStickyDirectoryChangesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a second user's file: run as root";
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms(01777));
+  scratch.Write("shared/hero1.tsl", "old one");
+  scratch.Write("shared/hero2.tsl", "old two, root's");
+  ASSERT_EQ(chown("shared/hero1.tsl", 65534, 65534), 0);
+  chmod("shared/hero2.tsl", 0666);  // writable, but not ours to replace
+  const auto before = testing::SnapshotTree(scratch.path());
+  const std::vector<FileToWrite> batch = {{"shared/hero1.tsl", Bytes("one")},
+                                          {"shared/hero2.tsl", Bytes("two")},
+                                          {"shared/hero3.tsl", Bytes("three")}};
+  size_t failed = 99;
+  {
+    AsUnprivileged nobody;
+    DirectoryListing listing;
+    ASSERT_EQ(files.ListDirectory("shared/", listing), FileError::kOk);
+    EXPECT_EQ(files.ReplaceFiles(listing, batch, failed), FileError::kAccessDenied);
+  }
+  EXPECT_EQ(failed, 1u) << "the file that could not be replaced is hero2.tsl";
+  EXPECT_EQ(testing::SnapshotTree(scratch.path()), before);
+}
+
+// A file of a batch reached through a link is replaced where the link leads, with nothing left
+// beside it; the link stays.
+TEST_F(ReplaceFileTest, ABatchReplacesTheFilesLinksLeadTo) {
+  fs::create_directory("games");
+  scratch.Write("games/hero1.tsl", "old");
+  fs::create_symlink("games/hero1.tsl", "hero1.tsl");
+  DirectoryListing listing;
+  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
+  const std::vector<FileToWrite> batch = {{"hero1.tsl", Bytes("one")}, {"hero2.tsl", Bytes("two")}};
+  size_t failed = 99;
+  ASSERT_EQ(files.ReplaceFiles(listing, batch, failed), FileError::kOk);
+  EXPECT_TRUE(fs::is_symlink("hero1.tsl"));
+  EXPECT_EQ(scratch.Read("games/hero1.tsl"), Bytes("one"));
+  EXPECT_EQ(scratch.Read("hero2.tsl"), Bytes("two"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 1);
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"games", "hero1.tsl", "hero2.tsl"}));
 }
 
 TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {
