@@ -54,6 +54,42 @@ TEST_F(ReplacingFilesTest, ClearsTemporaryFilesThatKilledSavesLeft) {
             (std::vector<std::string>{".x.tsl.tmpXyZ789", ".y.tsl.tmpAbC123", "x.tsl"}));
 }
 
+// The file system that looks, as each file is moved into place, at the temporary files still
+// waiting beside it.
+class WatchingMoves : public HostFileSystem {
+ public:
+  WatchingMoves() : HostFileSystem({}) {}
+  std::vector<std::pair<std::string, bool>> waiting;  // name, marked as temporary
+
+ protected:
+  FileError Rename(const std::string& from, const std::string& to) override {
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".tmp") != std::string::npos && name != from) {
+        waiting.emplace_back(name, testing::MarkedTemporary(entry.path()));
+      }
+    }
+    return HostFileSystem::Rename(from, to);
+  }
+};
+
+// A temporary file is hidden while it waits (on Windows, where a leading dot hides nothing,
+// hidden and temporary); the file it becomes is not.
+TEST_F(ReplacingFilesTest, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot) {
+  WatchingMoves watching;
+  DirectoryListing listing;
+  ASSERT_EQ(watching.ListDirectory("", listing), FileError::kOk);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  size_t failed = 0;
+  ASSERT_EQ(watching.ReplaceFiles(listing, batch, failed), FileError::kOk);
+  ASSERT_FALSE(watching.waiting.empty()) << "h2.tsl's temporary file waits as h1.tsl is moved";
+  for (const auto& [name, marked] : watching.waiting) EXPECT_TRUE(marked) << name;
+  for (const char* name : {"h1.tsl", "h2.tsl"}) {
+    EXPECT_FALSE(testing::MarkedTemporary(name)) << name;
+  }
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"h1.tsl", "h2.tsl"}));
+}
+
 // Rewriting: the old bytes with new ones standing from a position on, copied piece by piece.
 struct RewriteCase {
   const char* label;

@@ -15,6 +15,12 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   _putenv_s(name, value ? value->c_str() : "");
 }
 
+bool MarkedTemporary(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & marks) == marks;
+}
+
 std::FILE* TemporaryFile() {
   wchar_t dir[MAX_PATH + 1];
   wchar_t path[MAX_PATH + 1];
