@@ -70,7 +70,7 @@ bool MakeFifo(const std::filesystem::path& path);
 bool MakeLinkToDevice(const std::filesystem::path& link);
 
 // Whether the file at `path` is marked as a temporary one that no listing should show: by the
-// leading dot of its name on POSIX, by its attributes (hidden and temporary) on Windows.
+// leading dot of its name on POSIX, by its hidden attribute on Windows.
 bool MarkedTemporary(const std::filesystem::path& path);
 
 // A new empty file for reading and writing, gone once closed (std::tmpfile, which on Windows

@@ -16,9 +16,9 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
 }
 
 bool MarkedTemporary(const std::filesystem::path& path) {
+  // Hidden; the program asks for FILE_ATTRIBUTE_TEMPORARY as well, which Wine does not keep.
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & marks) == marks;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 std::FILE* TemporaryFile() {
