@@ -191,24 +191,6 @@ TEST_F(ReplaceFileTest, ABatchStoppedByAStickyDirectoryChangesNothing) {
   EXPECT_EQ(testing::SnapshotTree(scratch.path()), before);
 }
 
-// A file of a batch reached through a link is replaced where the link leads, with nothing left
-// beside it; the link stays.
-TEST_F(ReplaceFileTest, ABatchReplacesTheFilesLinksLeadTo) {
-  fs::create_directory("games");
-  scratch.Write("games/hero1.tsl", "old");
-  fs::create_symlink("games/hero1.tsl", "hero1.tsl");
-  DirectoryListing listing;
-  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
-  const std::vector<FileToWrite> batch = {{"hero1.tsl", Bytes("one")}, {"hero2.tsl", Bytes("two")}};
-  size_t failed = 99;
-  ASSERT_EQ(files.ReplaceFiles(listing, batch, failed), FileError::kOk);
-  EXPECT_TRUE(fs::is_symlink("hero1.tsl"));
-  EXPECT_EQ(scratch.Read("games/hero1.tsl"), Bytes("one"));
-  EXPECT_EQ(scratch.Read("hero2.tsl"), Bytes("two"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 1);
-  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"games", "hero1.tsl", "hero2.tsl"}));
-}
-
 TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {
   scratch.Write("tile.tsl", "old");
   scratch.Write("locked.tsl", "old");

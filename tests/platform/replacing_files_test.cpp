@@ -90,6 +90,29 @@ TEST_F(ReplacingFilesTest, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot) {
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"h1.tsl", "h2.tsl"}));
 }
 
+// A link stays a link, on every system: the file it leads to is the one replaced, and the batch
+// leaves nothing beside it.
+TEST_F(ReplacingFilesTest, ReplacesTheFilesLinksLeadTo) {
+  fs::create_directory("games");
+  scratch.Write("games/game.bas", "old");
+  scratch.Write("games/h1.tsl", "old");
+  std::error_code error;
+  fs::create_symlink(fs::path("games") / "game.bas", "game.bas", error);
+  if (!error) fs::create_symlink(fs::path("games") / "h1.tsl", "h1.tsl", error);
+  if (error) GTEST_SKIP() << "no links here: " << error.message();
+  EXPECT_EQ(files.ReplaceFile("game.bas", Bytes("new")), FileError::kOk);
+  DirectoryListing listing;
+  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
+  size_t failed = 0;
+  EXPECT_EQ(files.ReplaceFiles(listing, std::vector<FileToWrite>{{"h1.tsl", Bytes("one")}}, failed),
+            FileError::kOk);
+  for (const char* link : {"game.bas", "h1.tsl"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(scratch.Read("games/game.bas"), Bytes("new"));
+  EXPECT_EQ(scratch.Read("games/h1.tsl"), Bytes("one"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 2)
+      << "something was left beside the linked files";
+}
+
 // Rewriting: the old bytes with new ones standing from a position on, copied piece by piece.
 struct RewriteCase {
   const char* label;

@@ -111,25 +111,22 @@ void Remove(const std::string& path) {
 }
 
 std::string FollowLinks(const std::string& path) {
-  const DWORD attributes = file_names::Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return path;
-  }
+  // The file the name leads to, as the system names it: a symbolic link (or, under Wine, a
+  // link of the Linux side) leads elsewhere; anything else is where its name says.
   const std::optional<std::wstring> wide = win32::Widen(path);
+  if (!wide) return path;
   win32::Handle file(::CreateFileW(wide->c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return path;  // a link leading nowhere is replaced like a file
+  if (!file.valid()) return path;  // no file, or a link leading nowhere: replaced like a file
   std::wstring final(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n =
         ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
     if (n == 0) return path;
-    if (n < final.size()) {
-      final.resize(n);
-      break;
-    }
+    const bool fits = n < final.size();
     final.resize(n);
+    if (fits) break;
   }
   // \\?\C:\dir\file, or \\?\UNC\server\share\file.
   if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
@@ -137,6 +134,16 @@ std::string FollowLinks(const std::string& path) {
   } else if (final.rfind(L"\\\\?\\", 0) == 0) {
     final = final.substr(4);
   }
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return path;
+    const bool fits = n < full.size();
+    full.resize(fits ? n : n + 1);
+    if (fits) break;
+  }
+  if (::CompareStringOrdinal(final.c_str(), -1, full.c_str(), -1, TRUE) == CSTR_EQUAL) return path;
   return win32::Narrow(final);
 }
 
