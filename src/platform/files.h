@@ -199,8 +199,8 @@ class HostFileSystem : public FileSystem {
   std::optional<DirectoryListing> held_listing_;  // read once while held
 };
 
-// "no such file", "Permission denied", ... for a message. An error that has a numbered text
-// of its own ("Disk full", "Permission denied") is told in those words everywhere.
+// "no such file", "Permission denied", ... for a message. "Permission denied" and "Disk full"
+// are the words of the numbered errors these become, so each is told alike wherever it shows.
 std::string FileErrorText(FileError error);
 
 // The data directories, in the order they are searched: the folder TESSELO_DATA names, the
