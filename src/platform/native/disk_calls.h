@@ -53,11 +53,12 @@ void Remove(const std::string& path);
 // game.bas may well be a link into another folder, and that file is the one replaced.
 std::string FollowLinks(const std::string& path);
 
-// Whether the entry at `path` is a plain file of this user's, written longer ago than a save
-// could still be under way: the temporary file of a save that was killed.
+// Whether the entry at `path` is a plain file of this user's (on Windows, any plain file: the
+// folder's permissions say whose it may be), written longer ago than a save could still be under
+// way: the temporary file of a save that was killed.
 bool IsStaleTemp(const std::string& path);
 
-// Whether the entry at `path` is an empty plain file of this user's.
+// Whether the entry at `path` is an empty plain file of this user's (on Windows, any).
 bool IsEmptyOwnFile(const std::string& path);
 
 // Makes the directory's entries last through a crash; a directory that cannot be synced
