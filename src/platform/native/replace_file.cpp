@@ -50,7 +50,9 @@ bool IsTempNameFor(const std::string& entry, const std::string& prefix) {
 std::string TempName(const std::string& dir, const std::string& base) {
   static constexpr std::string_view kLetters =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::random_device random;
+  // Seeded once: the names need only be unlikely to meet (a name that is taken is passed
+  // over), and the system's source of randomness is slow to ask six times a file.
+  static std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   std::string name = dir + TempPrefix(base);
   for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[pick(random)];
