@@ -1,6 +1,7 @@
 // Replacing files so that a crash, a full disk or a refusal never leaves half of them behind:
 // the steps, the same on every system, over each system's calls (disk_calls.h). Every file is
 // first written whole to a temporary file beside the one it replaces, then moved over it.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>

@@ -2,7 +2,10 @@
 #include "platform/native/disk_calls.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/windows/win32.h"
