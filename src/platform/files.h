@@ -174,6 +174,9 @@ class HostFileSystem : public FileSystem {
   // Moves a finished file over the one it replaces (and, in a batch, an old file aside and
   // back): rename(2), or MoveFileExW. A test stands in failures here.
   virtual FileError Rename(const std::string& from, const std::string& to);
+  // Makes the entries of a directory that received a file last through a crash; a test sees
+  // here which directories those are.
+  virtual void SyncDirectory(const std::string& dir);
 #ifndef _WIN32
   // link(2), through which CreateNewFile puts a finished file under its name on POSIX systems
   // (Windows moves it there without replacing instead); a test stands in a file system without

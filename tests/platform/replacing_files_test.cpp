@@ -1,6 +1,7 @@
 // Replacing and rewriting files on plain files and directories, which every system has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -90,8 +91,22 @@ TEST_F(ReplacingFilesTest, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot) {
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"h1.tsl", "h2.tsl"}));
 }
 
+// The real file system, with the directories it syncs written down.
+class SyncedDirectories : public HostFileSystem {
+ public:
+  SyncedDirectories() : HostFileSystem({}) {}
+  std::vector<std::string> synced;
+
+ protected:
+  void SyncDirectory(const std::string& dir) override {
+    synced.push_back(dir);
+    HostFileSystem::SyncDirectory(dir);
+  }
+};
+
 // A link stays a link, on every system: the file it leads to is the one replaced, and the batch
-// leaves nothing beside it.
+// leaves nothing beside it; each directory that received a file, the one the link leads into
+// too, is synced.
 TEST_F(ReplacingFilesTest, ReplacesTheFilesLinksLeadTo) {
   fs::create_directory("games");
   scratch.Write("games/game.bas", "old");
@@ -101,14 +116,22 @@ TEST_F(ReplacingFilesTest, ReplacesTheFilesLinksLeadTo) {
   if (!error) fs::create_symlink(fs::path("games") / "h1.tsl", "h1.tsl", error);
   if (error) GTEST_SKIP() << "no links here: " << error.message();
   EXPECT_EQ(files.ReplaceFile("game.bas", Bytes("new")), FileError::kOk);
+  SyncedDirectories syncing;
   DirectoryListing listing;
-  ASSERT_EQ(files.ListDirectory("", listing), FileError::kOk);
+  ASSERT_EQ(syncing.ListDirectory("", listing), FileError::kOk);
   size_t failed = 0;
-  EXPECT_EQ(files.ReplaceFiles(listing, std::vector<FileToWrite>{{"h1.tsl", Bytes("one")}}, failed),
-            FileError::kOk);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  EXPECT_EQ(syncing.ReplaceFiles(listing, batch, failed), FileError::kOk);
+  ASSERT_EQ(syncing.synced.size(), 2u);
+  std::vector<fs::path> synced;
+  for (const std::string& dir : syncing.synced)
+    synced.push_back(fs::canonical(testing::Utf8Path(dir)));
+  std::sort(synced.begin(), synced.end());
+  EXPECT_EQ(synced, (std::vector<fs::path>{fs::canonical("."), fs::canonical("games")}));
   for (const char* link : {"game.bas", "h1.tsl"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
   EXPECT_EQ(scratch.Read("games/game.bas"), Bytes("new"));
   EXPECT_EQ(scratch.Read("games/h1.tsl"), Bytes("one"));
+  EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));
   EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 2)
       << "something was left beside the linked files";
 }

@@ -220,7 +220,7 @@ class FileReplacer {
       disk::Remove(temp);
       return e;
     }
-    disk::SyncDirectory(file_names::Split(name).DirPath());
+    files_.SyncDirectory(file_names::Split(name).DirPath());
     return FileError::kOk;
   }
 
@@ -253,7 +253,7 @@ class FileReplacer {
       disk::Remove(temp);
       return e;
     }
-    disk::SyncDirectory(file_names::Split(target.path).DirPath());
+    files_.SyncDirectory(file_names::Split(target.path).DirPath());
     return FileError::kOk;
   }
 
@@ -357,10 +357,10 @@ class FileReplacer {
     }
   }
 
-  static void SyncDirectories(const std::vector<Pending>& pending) {
+  void SyncDirectories(const std::vector<Pending>& pending) {
     std::set<std::string> dirs;
     for (const Pending& p : pending) dirs.insert(file_names::Split(p.target.path).DirPath());
-    for (const std::string& dir : dirs) disk::SyncDirectory(dir);
+    for (const std::string& dir : dirs) files_.SyncDirectory(dir);
   }
 
   HostFileSystem& files_;
@@ -397,6 +397,10 @@ FileError HostFileSystem::ReplaceFiles(const DirectoryListing& listing,
 
 FileError HostFileSystem::Rename(const std::string& from, const std::string& to) {
   return disk::Rename(from, to);
+}
+
+void HostFileSystem::SyncDirectory(const std::string& dir) {
+  disk::SyncDirectory(dir);
 }
 
 }  // namespace tesselo::platform
