@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "basic_check.h"
+#include "basic_words.h"
 #include "support/faulty_files.h"
 #include "tsl_fixture.h"
 
@@ -148,6 +149,23 @@ TEST_F(TslTest, BasSubNameIsChecked) {
   const BasicCheck long_check = CheckBasicText(longest.out);
   for (const std::string& e : long_check.errors) ADD_FAILURE() << e;
   EXPECT_EQ(long_check.arrays.size(), 1u);
+}
+
+// tsl bas knows every word QuickBASIC reserves, each with and without its $, and the
+// checker refuses each as a name.
+TEST(BasKeywordsTest, EveryReservedWordIsKnown) {
+  for (const std::string_view word : QuickBasicReservedWords()) {
+    std::string bare(word);
+    if (bare.back() == '$') bare.pop_back();
+    for (const std::string& form : {std::string(word), bare}) {
+      EXPECT_TRUE(IsBasicKeyword(form)) << form;
+    }
+    EXPECT_TRUE(SubNameProblem(bare).has_value()) << bare;
+    const std::string text = BasText({BasTile{"a.tsl", Tile{1, 1, {1}}}}, "LoadTiles");
+    std::string renamed = text;
+    renamed.replace(renamed.find("SUB LoadTiles"), 13, "SUB " + bare);
+    EXPECT_FALSE(CheckBasicText(renamed).errors.empty()) << bare;
+  }
 }
 
 struct TakenCase {
