@@ -209,6 +209,8 @@ void AppendSeeds(Corpus& c) {
   seed("ctrl-z-far", 2, "X", "\x1a" + std::string(200, 'a'));
   seed("ctrl-z-at-128", 2, "Y", "\x1a" + std::string(127, 'b'));
   seed("two-ctrl-z", 4, "Z", std::string(100, 'c') + "\x1a" + "dd" + "\x1a");
+  seed("arrow-in-a-string", 2, "W", "PRINT \"Press \x1a to go on\"\r\nEND SUB\r\n");
+  seed("run-of-ctrl-z", 2, "AB", program + std::string(300, '\x1a'));
   seed("empty-file", 2, "", "");
   seed("disk-full", 2 | 16, "lost", program);
   seed("refused", 2 | 32, "lost", program);

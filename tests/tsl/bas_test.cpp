@@ -260,6 +260,9 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
   *os << c.what;
 }
 
+const std::string kArrowGame =
+    "SCREEN 13\r\nSUB Intro\r\nPRINT \"Press \x1A to go on\"\r\nSLEEP\r\nEND SUB\r\n";
+
 class BasAppendTest : public TslTest, public ::testing::WithParamInterface<AppendCase> {};
 
 TEST_P(BasAppendTest, AddsTheTextAsTheProggerDoes) {
@@ -280,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"after_the_last_byte", true, "PRINT 1\r\n", 9},
                       AppendCase{"after_a_line_without_its_end", true, "PRINT 1", 7},
                       AppendCase{"over_a_final_ctrl_z", true, "PRINT 1\r\n\x1A", 9},
+                      AppendCase{"over_a_final_run_of_ctrl_z", true, "PRINT 1\r\n\x1A\x1A\x1A", 9},
+                      // A CP437 arrow in a string of the game's last lines is text.
+                      AppendCase{"arrow_in_the_last_lines", true, kArrowGame, kArrowGame.size()},
+                      AppendCase{"arrow_then_ctrl_z", true, kArrowGame + "\x1A", kArrowGame.size()},
                       AppendCase{"ctrl_z_beyond_the_last_128_bytes_kept", true,
                                  "'\x1A" + std::string(200, 'x'), 202}),
     [](const ::testing::TestParamInfo<AppendCase>& info) { return info.param.what; });
