@@ -65,7 +65,8 @@ Game ReadGame(platform::FileSystem& files, const std::string& name, const std::s
     // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
     const std::string_view after = std::string_view(game.source).substr(search.part->end);
     std::string next(after.substr(0, after.find_first_of("\r\n")));
-    while (!next.empty() && (next.back() == ' ' || next.back() == '\t')) next.pop_back();
+    next.erase(0, next.find_first_not_of(" \t"));
+    next.erase(next.find_last_not_of(" \t") + 1);
     if (Upper(next) != kEndSub) {
       throw UsageError(
           name + ": the tiles of " + sub_name + " cannot be written again there: line " +
@@ -98,8 +99,8 @@ void CheckDeclarations(const BasicDefinitions& defined, const std::string& array
   }
   if (unshared != nullptr && !shared) {
     throw UsageError(output + " line " + std::to_string(unshared->line) + " declares " + array +
-                     " for the module-level code alone, where " + sub_name + " cannot fill it: \"" +
-                     unshared->text + "\"; make it \"" + wanted + "\"");
+                     " without SHARED, so " + sub_name + " cannot fill it: \"" + unshared->text +
+                     "\"; make it \"" + wanted + "\"");
   }
 }
 

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "DIM SHARED TileT%(0 TO 2)\r\nREDIM TileT%(0 TO 3)\r\n",
                     "line 2 declares TileT otherwise"},
         RefusalCase{"not_shared", "DIM TileT%(0 TO 2)\r\n",
-                    "line 1 declares TileT for the module-level code alone, where LoadTiles "
-                    "cannot fill it: \"DIM TileT%(0 TO 2)\"; make it"}),
+                    "line 1 declares TileT without SHARED, so LoadTiles cannot fill it: \"DIM "
+                    "TileT%(0 TO 2)\"; make it"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.what; });
 
 // Draw, tsl bas, run the game, draw again: the second round writes the SUB in its place, and
