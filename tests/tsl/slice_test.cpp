@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -101,15 +103,35 @@ TEST(SliceNamesTest, EveryNameFitsEightCharacters) {
                                        {"art/Walking Man.v2.png", 120, "Walki001", "Walki120"},
                                        {"sprites.png", 9999, "spri0001", "spri9999"},
                                        {"+++.png", 3, "tile1", "tile3"},
-                                       {"a_b-c.png", 2, "a_b-c1", "a_b-c2"}}) {
+                                       {"a_b-c.png", 2, "a_b-c1", "a_b-c2"},
+                                       // Names DOS and Windows take for devices get a '_'.
+                                       {"com.png", 4, "com_1", "com_4"},
+                                       {"LPT.png", 9, "LPT_1", "LPT_9"},
+                                       {"art/Com.v2.png", 1, "Com_1", "Com_1"},
+                                       {"com.png", 10, "com01", "com10"},
+                                       {"con.png", 2, "con1", "con2"},
+                                       {"nul.png", 1, "nul1", "nul1"}}) {
     SCOPED_TRACE(r.picture + " " + std::to_string(r.count));
     const int digits = NumberDigits(r.count);
-    const std::string prefix = DefaultSlicePrefix(r.picture, digits);
+    const std::string prefix = DefaultSlicePrefix(r.picture, r.count);
     const std::string first = SliceName(prefix, 0, digits);
     const std::string last = SliceName(prefix, r.count - 1, digits);
     EXPECT_EQ(first, r.first);
     EXPECT_EQ(last, r.last);
   }
+}
+
+// The user gave no name: a picture whose name would give device names still gives tiles.
+TEST_F(TslTest, SliceOfComPngNamesNoPort) {
+  dir.Write("com.png", GridPng(8, 8, 2, 2, ReadPalette(files, {})));
+  const TslRun run = Run({"slice", "com.png", "--size", "8x8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "com_1.tsl\ncom_2.tsl\ncom_3.tsl\ncom_4.tsl\n");
+  EXPECT_EQ(dir.Read("com_3.tsl"), TileFileBytes(8, 8, CellPixels(8, 8, 2)));
+  // A prefix the user gives is the user's: refused, as every output name that is a device.
+  const TslRun given = Run({"slice", "com.png", "--size", "8x8", "-o", "lpt", "--force"});
+  EXPECT_EQ(given.status, 2) << given.err;
+  EXPECT_FALSE(dir.Exists("lpt1.tsl"));
 }
 
 TEST_F(TslTest, SliceRefusesASizeThatDoesNotDivideUnlessPartial) {
@@ -193,6 +215,39 @@ TEST_F(TslTest, SliceNeverReplacesAFileWithoutForce) {
   EXPECT_EQ(dir.Read("sheet2.tsl"), TileFileBytes(2, 2, CellPixels(2, 2, 1)));
 }
 
+// --force replaces every tile or none: a file that cannot be replaced stops the whole batch,
+// and the message names that file, not the first.
+TEST_F(TslTest, SliceWithForceWritesAllOrNothingAndNamesTheFileThatFailed) {
+  dir.Write("hero.png", GridPng(2, 2, 3, 1, ReadPalette(files, {})));
+  dir.Write("hero1.tsl", std::string("my first"));
+  std::filesystem::create_directory("hero2.tsl");
+  const auto before = testing::SnapshotTree(dir.path());
+  const TslRun run = Run({"slice", "hero.png", "--size", "2x2", "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tsl: hero2.tsl: cannot write: not a plain file\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
+}
+
+TEST_F(TslTest, SliceNamesTheReadOnlyFileItCouldNotReplace) {
+  dir.Write("ro.png", GridPng(2, 2, 9, 1, ReadPalette(files, {})));
+  for (int i = 1; i <= 9; ++i) dir.Write("ro" + std::to_string(i) + ".tsl", std::string("old"));
+  namespace fs = std::filesystem;
+  fs::permissions("ro7.tsl",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::ofstream("ro7.tsl", std::ios::app)) {
+    fs::permissions("ro7.tsl", fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "this user may write read-only files (root)";
+  }
+  const auto before = testing::SnapshotTree(dir.path());
+  const TslRun run = Run({"slice", "ro.png", "--size", "2x2", "--force"});
+  fs::permissions("ro7.tsl", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tsl: ro7.tsl: cannot write: Permission denied\n");
+  EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
+}
+
 TEST_F(TslTest, SlicePrefixIsCountedInCharacters) {
   dir.Write("s.png", GridPng(1, 1, 10, 1, ReadPalette(files, {})));
   // "éclair" is 6 characters in 7 bytes: with two digits it fills the 8 the editor takes.
@@ -247,10 +302,10 @@ class CountingFiles : public testing::FaultyFiles {
   }
   platform::FileError ReplaceFiles(const platform::DirectoryListing& listing,
                                    std::span<const platform::FileToWrite> files,
-                                   size_t& written) override {
+                                   size_t& failed) override {
     ++batches;
     // The real file system's own way, which reads no directory again.
-    return real.ReplaceFiles(listing, files, written);
+    return real.ReplaceFiles(listing, files, failed);
   }
   platform::FileError ReplaceFile(const std::string& name,
                                   std::span<const uint8_t> bytes) override {

@@ -16,8 +16,8 @@
 #include "device/machine.h"
 #include "device/seqfile.h"
 #include "platform/memory_file_system.h"
+#include "platform/page_host.h"
 #include "platform/text_forms.h"
-#include "platform/web/web_host.h"
 
 namespace tesselo::device {
 namespace {
@@ -164,7 +164,7 @@ extern "C" const char* tesselo_web_refusal() {
 // (tesselo_web_refusal says why of 1 and 3). The bytes stay the caller's.
 extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
   using tesselo::platform::FileError;
-  auto* host = tesselo::platform::WebHost::running();
+  tesselo::platform::Host* host = tesselo::platform::PageHost();
   if (host == nullptr) return 2;
   if (!tesselo::device::IsFontName(name)) {
     tesselo::device::g_refusal = tesselo::device::NameRefusal(name);
@@ -181,5 +181,7 @@ extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size
   // Saved as the program saves: an existing file of that name, letter case ignored, replaced.
   const FileError result = host->files().ReplaceFile(name, {bytes, size});
   if (result == FileError::kOk) return 0;
-  return result == FileError::kBadName ? 1 : 2;
+  if (result != FileError::kBadName) return 2;
+  tesselo::device::g_refusal = "not a name Tesselo takes";
+  return 1;
 }
