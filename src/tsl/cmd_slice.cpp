@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/image_format.h"
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
@@ -98,9 +99,8 @@ int Slice(Context& context, const Arguments& args, const std::string& name) {
   }
   const int digits = NumberDigits(grid.count());
   std::string prefix = given_prefix.value_or("");
-  const size_t slash = prefix.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
-  std::string stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  const std::string dir(platform::DirectoryOf(prefix));
+  std::string stem(platform::LeafOf(prefix));
   if (!given_prefix) {
     stem = DefaultSlicePrefix(name, digits);
   } else if (static_cast<int>(CharacterCount(stem)) + digits > kTileNameChars) {

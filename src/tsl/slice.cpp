@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 
 namespace tesselo::tsl {
@@ -36,7 +37,7 @@ int NumberDigits(int count) {
 }
 
 std::string DefaultSlicePrefix(const std::string& picture_name, int digits) {
-  std::string leaf = picture_name.substr(picture_name.find_last_of('/') + 1);
+  std::string leaf(platform::LeafOf(picture_name));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string prefix;
   for (char c : leaf) {
