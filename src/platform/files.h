@@ -195,8 +195,10 @@ class HostFileSystem : public FileSystem {
 // "no such file", "permission denied", ... for a message.
 std::string FileErrorText(FileError error);
 
-// The data directories, in the order they are searched: the folder TESSELO_DATA names, the
-// folder of the running program (a build tree), and ../share/tesselo beside it (an install).
+// The data directories, in the order they are searched: the folder TESSELO_DATA names, then
+// on Windows the folder data beside the running program (the zip, an install) and the program's
+// own folder (a build tree), elsewhere the folder of the running program (a build tree) and
+// ../share/tesselo beside it (an install).
 std::vector<std::filesystem::path> DefaultDataDirectories();
 
 }  // namespace tesselo::platform

@@ -228,6 +228,8 @@ void SdlHost::ShowWindowOnce() {
   if (window_shown_) return;
   window_shown_ = true;
   SDL_ShowWindow(window_);  // returns once the window is mapped
+  // A notice of the start is seen for its whole time, however long the first picture took.
+  if (title_due_ms_ >= 0) title_due_ms_ = NowMilliseconds() + kTitleNoticeMs;
   window_dirty_ = true;
 }
 
