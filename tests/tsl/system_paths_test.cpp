@@ -9,6 +9,7 @@
 
 #include "platform/path_text.h"
 #include "support/faulty_files.h"
+#include "tsl/outputs.h"
 #include "tsl/png_codec.h"
 #include "tsl_fixture.h"
 
@@ -93,6 +94,39 @@ TEST_F(TslTest, TheNameMadeFromANonAsciiNameKeepsItsLetters) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xC3\xA9.png",
                                                   "\xC3\xA9t\xC3\xA9.tsl"}));
 }
+
+struct NameCase {
+  const char* name;
+  const char* with_png;        // WithExtension(name, ".png")
+  const char* with_png_posix;  // the same where "\\" is a character of the name
+  const char* same_as;         // a spelling of the same file on Windows
+  bool same_on_posix;          // whether it is the same file elsewhere too
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MadeNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(MadeNames, KeepTheDirectoryAndEveryLetter) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(WithExtension(c.name, ".png"), kWindows ? c.with_png : c.with_png_posix);
+  EXPECT_EQ(SameFileName(c.name, c.same_as), kWindows || c.same_on_posix) << c.same_as;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MadeNames,
+    ::testing::Values(NameCase{"\xC3\xA9t\xC3\xA9.tsl", "\xC3\xA9t\xC3\xA9.png",
+                               "\xC3\xA9t\xC3\xA9.png", "./\xC3\x89T\xC3\x89.TSL", true},
+                      NameCase{"caf\xC3\xA9/soon.tsl", "caf\xC3\xA9/soon.png",
+                               "caf\xC3\xA9/soon.png", "caf\xC3\xA9/x/../soon.tsl", true},
+                      NameCase{"sub\\soon.tsl", "sub\\soon.png", "sub\\soon.png", "sub/soon.tsl",
+                               false},
+                      NameCase{"dir.x\\soon", "dir.x\\soon.png", "dir.png", ".\\dir.x/soon", false},
+                      NameCase{"a.b/soon", "a.b/soon.png", "a.b/soon.png", "a.b//soon", true},
+                      NameCase{".profile", ".profile.png", ".profile.png", "./.profile", true},
+                      NameCase{"C:soon.tsl", "C:soon.png", "C:soon.png", "c:SOON.tsl", true}));
 
 }  // namespace
 }  // namespace tesselo::tsl::test
