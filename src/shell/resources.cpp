@@ -78,7 +78,6 @@ void LoadStartFile(Program& p, const std::string& name, const char* what, Load l
     try {
       load(device::FileSource::kShipped);
     } catch (const device::FatalError&) {
-      device::CloseAllFiles(p.machine, /*commit=*/false);
       throw error;
     }
     const std::string why = device::ErrorMessage(error.number());
