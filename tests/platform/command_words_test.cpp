@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "support/harness.h"
 
 namespace tesselo::platform {
 namespace {
@@ -115,6 +117,16 @@ TEST_F(Expansion, AFolderThatCannotBeReadLeavesThePattern) {
   // This file system has no folders at all.
   EXPECT_EQ(Expand({{"sub/*.tsl"}, {"s*b/a.tsl"}}),
             (std::vector<std::string>{"sub/*.tsl", "s*b/a.tsl"}));
+}
+
+// On a real disk, in a folder named before the pattern: the folder stays as it was spelt.
+TEST(DiskExpansion, KeepsTheFolderAsGiven) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  for (const char* name : {"sub/b.tsl", "sub/a.tsl", "sub/a.png"}) dir.Write(name, "x");
+  HostFileSystem files({});
+  EXPECT_EQ(ExpandWildcards(std::vector<CommandWord>{{"sub/*.tsl"}, {"./sub/?.png"}}, files),
+            (std::vector<std::string>{"sub/a.tsl", "sub/b.tsl", "./sub/a.png"}));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ done
   "$t" png web/../soon.tsl --scale 2 -o "$work/linux/web/big.png"
   "$t" png sub/soon.tsl
   "$t" slice tiles.png --size 20x20 --partial -o sub/sp >/dev/null
+  "$t" info sub/*.tsl >subinfo.txt
 ) 2>"$work/linux.err"
 
 cp "$tsl_exe" "$work/windows/tsl.exe"
@@ -51,6 +52,7 @@ printf '%s\r\n' '@echo off' \
   'tsl png web\..\soon.tsl --scale 2 -o %CD%\web\big.png' \
   'tsl png sub\soon.tsl' \
   'tsl slice tiles.png --size 20x20 --partial -o sub\sp > nul' \
+  'tsl info sub\*.tsl > subinfo.txt' \
   'tsl info "*.tsl" 2> quoted.txt' \
   'echo %ERRORLEVEL% > quoted_status.txt' >"$work/windows/run.bat"
 # The batch file's own status is its last command's; what went wrong shows in the files.
@@ -66,6 +68,9 @@ for f in tiles.png info.txt game.bas written.bas written.pal web/soon.png web/bi
     problem "windows/$f is not the Linux tsl's $f"
   fi
 done
+# The folder before a pattern stays as it was typed.
+[ -s linux/subinfo.txt ] && cmp -s linux/subinfo.txt <(tr '\\' / <windows/subinfo.txt) ||
+  problem "tsl info sub\\*.tsl said: $(cat windows/subinfo.txt)"
 for f in bas pal; do
   cmp -s "windows/written.$f" "windows/redirected.$f" ||
     problem "tsl ... > redirected.$f is not what -o writes: $(od -c "windows/redirected.$f" | head -3)"
