@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"trailing_backslash_in_quotes", "tsl \"C:\\dir\\\\\"", {{"C:\\dir\\", true}}},
         SplitCase{"three_quotes", "tsl \"\"\"a\"\"\" b", {{"\"a\"", true}, {"b"}}},
         SplitCase{"two_quotes_empty_word", "tsl \"\" x", {{"", true}, {"x"}}},
+        SplitCase{"doubled_quote_in_quotes", "tsl \"a\"\"b\" c", {{"a\"b c", true}}},
+        SplitCase{"four_quotes", "tsl \"\"\"\" x", {{"\" x", true}}},
         SplitCase{"unclosed_quote", "tsl \"a b", {{"a b", true}}},
         SplitCase{"quoted_program_name", "\"C:\\Mes Jeux\\tsl.exe\" info", {{"info"}}},
         SplitCase{"utf8", "tsl png \xC3\xA9t\xC3\xA9.tsl", {{"png"}, {"\xC3\xA9t\xC3\xA9.tsl"}}}));
