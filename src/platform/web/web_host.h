@@ -37,6 +37,8 @@ class WebHost : public Host {
   Console& console() override { return console_; }
   FileSystem& files() override { return PageDirectory(); }
   void TellUnsavedWork(bool unsaved) override;
+  // In the tab's title, as the window host puts it in the window's, until the run ends.
+  void ShowInTitle(const std::string& text, bool until_end) override;
   uint64_t mouse_reads() const { return mouse_reads_; }
 
   // The screen as it is now, as an indexed PNG the browser downloads (F12, the page's button).

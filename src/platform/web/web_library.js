@@ -5,6 +5,9 @@
 mergeInto(LibraryManager.library, {
   $TesseloWeb: {
     wake: null,     // ends the current sleep; null while the program runs
+    name: null,     // the tab's own title
+    title: null,    // the tab's title between the program's notices
+    titleTimer: 0,  // puts it back after a notice
     waking: false,  // a wake is on its way
     context: null,
     image: null,
@@ -196,5 +199,22 @@ mergeInto(LibraryManager.library, {
                          HEAPU8.slice(palette, palette + 768)).then(function(blob) {
       if (page.download) page.download(name, blob);
     });
+  },
+
+  tesselo_web_title__deps: ['$TesseloWeb'],
+  // A null `text` puts the tab's own title back.
+  tesselo_web_title: function(text, untilEnd) {
+    if (TesseloWeb.titleTimer) clearTimeout(TesseloWeb.titleTimer);
+    TesseloWeb.titleTimer = 0;
+    if (TesseloWeb.name === null) TesseloWeb.name = TesseloWeb.title = document.title;
+    document.title = text ? TesseloWeb.name + ' - ' + UTF8ToString(text) : TesseloWeb.name;
+    if (untilEnd) {
+      TesseloWeb.title = document.title;
+    } else {
+      TesseloWeb.titleTimer = setTimeout(function() {
+        TesseloWeb.titleTimer = 0;
+        document.title = TesseloWeb.title;
+      }, 4000);
+    }
   },
 });
