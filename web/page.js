@@ -31,6 +31,7 @@ const state = window.tesselo = {
   filesAdded: 0,           // rounds of "Add files..." or drops done
   questions: 0,            // names taken, waiting for replace or cancel
   conflicts: 0,            // saves held back, waiting for the user's word
+  unstored: 0,             // files this tab holds that the storage refused or lost
   unsaved: false,          // the program holds a tile that differs from its file
   storageKept: null,       // whether the browser keeps the files (null until known)
   errors: [],
@@ -143,6 +144,10 @@ async function restart(change = null, address = location.href) {
                                        'editor that are not saved are lost. Go on?')) {
     return;
   }
+  if (state.unstored > 0 && !window.confirm('Tesselo starts again. The files this tab holds ' +
+                                            'that are not stored are lost. Go on?')) {
+    return;
+  }
   try {
     if (change) await change();
   } catch (e) {
@@ -153,6 +158,7 @@ async function restart(change = null, address = location.href) {
   // The next start does not know yet what the new place holds.
   keepStartHint(true);
   state.unsaved = false;  // the user has agreed to lose it
+  state.unstored = 0;     // and these
   location.href = address;
 }
 
@@ -241,7 +247,8 @@ async function openFiles() {
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
   const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
     keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
-  setUpFolder({storage: opened, $, restart, say: (text) => say($('folder-note'), text)});
+  setUpFolder({storage: opened, $, restart,
+               say: (text, options) => say($('folder-note'), text, options)});
   await loaded.load();
   storage = opened;
   files = loaded;
@@ -256,7 +263,7 @@ filesOpened.catch((e) => {
 function installFiles() {
   files.install();
   state.filesLoaded = true;
-  for (const [name, bytes] of savedEarly.splice(0)) files.programSaved(name, bytes);
+  for (const [name, bytes, whole] of savedEarly.splice(0)) files.programSaved(name, bytes, whole);
   // Noted first, so the start after this one waits.
   if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
       keepStartHint(true)) {
@@ -298,8 +305,8 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: (name, bytes) => (files ? files.programSaved(name, bytes)
-                                       : savedEarly.push([name, bytes])),
+    storeFile: (name, bytes, whole) => (files ? files.programSaved(name, bytes, whole)
+                                              : savedEarly.push([name, bytes, whole])),
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
@@ -337,10 +344,11 @@ window.addEventListener('unhandledrejection', (event) => {
   if (!state.running && !state.ended) failed(String(event.reason));
 });
 
-// Closing or reloading the tab would lose the tile, a save the user has not yet kept, or, where
-// the browser keeps nothing, every file.
+// Closing or reloading the tab would lose the tile, a save the user has not yet kept or the
+// storage refused, or, where the browser keeps nothing, every file.
 window.addEventListener('beforeunload', (event) => {
   const lost = state.unsaved || state.conflicts > 0 || state.pendingWrites > 0 ||
+      state.unstored > 0 ||
       (storage?.kept === false && files.names().length > 0);
   if (!lost) return;
   event.preventDefault();

@@ -122,7 +122,7 @@ target_link_options(tesselo PRIVATE
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_block_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.

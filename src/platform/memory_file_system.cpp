@@ -7,8 +7,6 @@
 namespace tesselo::platform {
 namespace {
 
-// The longest name the directory takes, as most disks.
-constexpr size_t kMaxName = 255;
 // The two places of files, as the identities of their files tell them apart.
 constexpr uint64_t kCurrentDevice = 1;
 constexpr uint64_t kShippedDevice = 2;
@@ -120,7 +118,7 @@ FileError MemoryFileSystem::OpenExisting(const std::string& name,
 }
 
 FileError MemoryFileSystem::CheckWritable(const std::string& name) {
-  if (IsBadName(name) || name.size() > kMaxName) return FileError::kBadName;
+  if (IsBadName(name) || name.size() > MemoryFileSystem::kLongestName) return FileError::kBadName;
   if (HasFolderPart(name)) return FileError::kPathNotFound;
   return FileError::kOk;
 }

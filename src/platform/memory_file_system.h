@@ -40,6 +40,9 @@ struct ShippedFile {
 
 class MemoryFileSystem : public FileSystem {
  public:
+  // The longest name the directory takes, in UTF-8 bytes, as most disks.
+  static constexpr size_t kLongestName = 255;
+
   explicit MemoryFileSystem(std::vector<ShippedFile> shipped = {});
 
   // The directory as the program's outside changes it: `name` exactly as given.

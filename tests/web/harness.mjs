@@ -482,6 +482,33 @@ export async function saveAs(page, name) {
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
 }
 
+// A game's source of exactly `size` bytes, in CR LF lines.
+export function longSource(size) {
+  let source = '';
+  for (let i = 0; source.length < size - 40; i++) source += `PRINT "line ${i}"\r\n`;
+  return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
+}
+
+// Whether closing the tab asks first (the question is answered "stay"): the tab is still open
+// when it asks, and closed when it does not.
+export async function closeAsks(page) {
+  const asked = new Promise((resolve) => {
+    page.once('dialog', async (dialog) => {
+      resolve(dialog.type());
+      await dialog.dismiss();
+    });
+    page.once('close', () => resolve('closed'));
+  });
+  await page.close({ runBeforeUnload: true });
+  let timer;
+  const got = await Promise.race([asked, new Promise((r) => {
+    timer = setTimeout(() => r('neither'), DEADLINE_MS);
+  })]);
+  clearTimeout(timer);
+  if (got === 'neither') throw new Error('closing the tab neither asked nor closed it');
+  return got === 'beforeunload';
+}
+
 // The page's button of that text inside the element `within` (a CSS selector).
 export async function buttonIn(page, within, text) {
   const [button] = await page.$$(`${within} button`).then(async (all) => {

@@ -82,9 +82,11 @@ mergeInto(LibraryManager.library, {
   },
 
   tesselo_web_store_file__deps: ['$TesseloWeb'],
-  tesselo_web_store_file: function(name, bytes, size) {
+  tesselo_web_store_file: function(name, bytes, size, whole) {
     var page = TesseloWeb.page();
-    if (page.storeFile) page.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+    if (page.storeFile) {
+      page.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), whole !== 0);
+    }
   },
 
   tesselo_web_read_file__deps: ['$TesseloWeb'],
