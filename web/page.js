@@ -267,14 +267,26 @@ function installFiles() {
 // The program's code, compiled as it arrives (index.html).
 const programCode = window.tesseloEarly.code;
 
+// The build that waits by suspending: its wait returns a promise, for which the browser
+// suspends the program's main, which then returns a promise of its own.
+function suspending(imports) {
+  const env = imports.env;
+  return {...imports, env: {...env, tesselo_web_wait: new WebAssembly.Suspending(env.tesselo_web_wait)}};
+}
+function promising(instance) {
+  return {exports: {...instance.exports, main: WebAssembly.promising(instance.exports.main)}};
+}
+
 window.Module = {
   noInitialRun: true,
   onRuntimeInitialized: runMain,
   instantiateWasm: (imports, done) => {
-    programCode.then((code) => WebAssembly.instantiate(code, imports)).then(done, (e) => {
-      state.errors.push('Tesselo could not be loaded: ' + e.message);
-      failed(e.message);
-    });
+    const {jspi} = window.tesseloEarly;
+    programCode.then((code) => WebAssembly.instantiate(code, jspi ? suspending(imports) : imports))
+        .then((instance) => done(jspi ? promising(instance) : instance), (e) => {
+          state.errors.push('Tesselo could not be loaded: ' + e.message);
+          failed(e.message);
+        });
     return {};
   },
   preRun: [() => {
@@ -379,6 +391,9 @@ document.addEventListener('drop', (event) => {
   filesOpened.then(() => files.add(dropped));
 });
 
-// tesselo.js comes next, in the page's order (deferred, right after this module).
-document.getElementById('program').addEventListener('error',
-                                                    () => failed('tesselo.js could not be loaded'));
+// The program's JavaScript (tesselo.js or tesselo-jspi.js, asked for by index.html) runs now
+// that the page is set up.
+const program = document.createElement('script');
+program.src = window.tesseloEarly.script;
+program.addEventListener('error', () => failed(program.src + ' could not be loaded'));
+document.body.append(program);
