@@ -334,7 +334,8 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      import('./offline.js').then(({keepForOffline}) => keepForOffline());
+      import('./offline.js').then(({keepForOffline}) =>
+        keepForOffline(window.tesseloEarly.program));
     },
   },
 };

@@ -31,9 +31,12 @@ const TYPES = {
 };
 
 // A static server for `dir` on 127.0.0.1 at a port the system picks. While its `offline` is
-// true it answers nothing: every connection is cut, as a network that is down does.
-export async function serve(dir = SITE) {
+// true it answers nothing: every connection is cut, as a network that is down does. Each answer
+// is noted in `requests` (path and bytes sent); with `cacheFor` (seconds) the browser may keep
+// the answers that long without asking again.
+export async function serve(dir = SITE, { cacheFor = 0 } = {}) {
   let offline = false;
+  const requests = [];
   const server = createServer((req, res) => {
     if (offline) {
       req.socket.destroy();
@@ -47,8 +50,13 @@ export async function serve(dir = SITE) {
     }
     try {
       if (!statSync(file).isFile()) throw new Error('not a file');
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      res.end(readFileSync(file));
+      const body = readFileSync(file);
+      res.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        ...(cacheFor ? { 'Cache-Control': `max-age=${cacheFor}` } : {}),
+      });
+      res.end(body);
+      requests.push({ path, bytes: body.length });
     } catch {
       res.writeHead(404).end();
     }
@@ -56,6 +64,7 @@ export async function serve(dir = SITE) {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     set offline(value) {
       offline = value;
       if (value) server.closeIdleConnections();
