@@ -397,9 +397,6 @@ document.addEventListener('drop', (event) => {
   filesOpened.then(() => files.add(dropped));
 });
 
-// The program's JavaScript (tesselo.js or tesselo-jspi.js, asked for by index.html) runs now
-// that the page is set up.
-const program = document.createElement('script');
-program.src = window.tesseloEarly.script;
+// The program's JavaScript comes next, in the page's order (deferred, right after this module).
+const program = document.getElementById('program');
 program.addEventListener('error', () => failed(program.src + ' could not be loaded'));
-document.body.append(program);
