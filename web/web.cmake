@@ -147,6 +147,12 @@ target_compile_options(tesselo-jspi PRIVATE -fwasm-exceptions)
 # The page's start code finds the wait and main by their names: the library of exports by name
 # keeps the wasm's imports and exports unminified.
 target_link_options(tesselo-jspi PRIVATE -fwasm-exceptions -lexports.js)
+# The browser compiles each function whole on its first call. wasm-opt would inline every
+# function with one caller (the font's reading, the start, the main loop and its actions, all
+# into main), so the start would compile the program's whole top level before its first frame;
+# only small ones are inlined, and the start compiles little more than what it runs.
+target_link_options(tesselo-jspi PRIVATE
+                    -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100)
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.
 add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js
