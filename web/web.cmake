@@ -131,7 +131,12 @@ set(program_link_options
   -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']"
+  # The browser compiles each function whole on its first call. wasm-opt would inline every
+  # function with one caller (the font's reading, the start, the main loop and its actions, all
+  # into main), so the start would compile the program's whole top level before its first
+  # frame; only small ones are inlined, and the start compiles little more than what it runs.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100)
 foreach(build tesselo tesselo-jspi)
   add_executable(${build} ${CMAKE_SOURCE_DIR}/src/main.cpp)
   set_target_properties(${build} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
@@ -147,12 +152,6 @@ target_compile_options(tesselo-jspi PRIVATE -fwasm-exceptions)
 # The page's start code finds the wait and main by their names: the library of exports by name
 # keeps the wasm's imports and exports unminified.
 target_link_options(tesselo-jspi PRIVATE -fwasm-exceptions -lexports.js)
-# The browser compiles each function whole on its first call. wasm-opt would inline every
-# function with one caller (the font's reading, the start, the main loop and its actions, all
-# into main), so the start would compile the program's whole top level before its first frame;
-# only small ones are inlined, and the start compiles little more than what it runs.
-target_link_options(tesselo-jspi PRIVATE
-                    -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100)
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.
 add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js
