@@ -207,7 +207,7 @@ function runMain() {
 // command line waits; no note, none waits. Where the note is wrong (left by another version of
 // the page, say), the program starts again once the files are known. The note is read by
 // index.html's first script, while the page still loads (the first reading of the local storage
-// takes a while): `startHint` is null without a note, undefined where none can be read.
+// takes a while): `startHint()` is null without a note, undefined where none can be read.
 const {startHintKey, startHint} = window.tesseloEarly;
 
 const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
@@ -230,7 +230,8 @@ function keepStartHint(note) {
 // Whether a start with this note waits for the files. Where no note can be read, none can be
 // kept either: the start always waits.
 const waitsFor = (note) => note !== null && (note !== 'files' || commandLine().length > 0);
-const waitsForFiles = waitsFor(startHint);
+// Asked once the program is there, when the note has long been read.
+const waitsForFiles = () => waitsFor(startHint());
 
 // What the program did to its directory before the stored files came: replayed to the files once
 // they are known.
@@ -266,7 +267,7 @@ function installFiles() {
   for (const [name, bytes] of savedEarly.splice(0)) files.programSaved(name, bytes);
   // Noted first, so the start after this one waits.
   const note = startNote(Boolean(storage.folder), files.names());
-  if (!waitsForFiles && waitsFor(note) && keepStartHint(note)) restart();
+  if (!waitsForFiles() && waitsFor(note) && keepStartHint(note)) restart();
 }
 
 // The program's code, compiled as it arrives (index.html).
@@ -295,7 +296,7 @@ window.Module = {
     return {};
   },
   preRun: [() => {
-    if (!waitsForFiles) {
+    if (!waitsForFiles()) {
       filesOpened.then(installFiles);
       return;
     }
