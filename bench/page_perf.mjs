@@ -10,7 +10,9 @@
 import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { DEADLINE_MS, SITE, launch, openTesselo, serve, waitStarted } from '../tests/web/harness.mjs';
+import {
+  DEADLINE_MS, SITE, launch, openTesselo, serve, waitStarted,
+} from '../tests/web/harness.mjs';
 
 const bareDir = process.argv[2];
 const loads = Number(process.argv[3] ?? 11);
@@ -101,7 +103,9 @@ try {
     const browser = await launch({ build });
     try {
       for (const start of STARTS) {
-        const runs = { first: [], repeat: [], offline: [], bytes: [], bareFirst: [], bareRepeat: [] };
+        const runs = {
+          first: [], repeat: [], offline: [], bytes: [], bareFirst: [], bareRepeat: [],
+        };
         for (let i = 0; i < loads; i++) {
           const t = await tesseloVisits(browser, site, start.args);
           const b = await bareVisits(browser, bare);
@@ -111,14 +115,17 @@ try {
         }
         const [first, repeat, offline] = ['first', 'repeat', 'offline'].map((k) => median(runs[k]));
         const [bareFirst, bareRepeat] = [median(runs.bareFirst), median(runs.bareRepeat)];
-        const what = `the page (${name}), ${start.name}`;
-        rows.push(`| ${what}: first visit | ${ms(bareFirst)} | ${ms(first)} | ${ratio(bareFirst, first)} |`);
-        rows.push(`| ${what}: repeat visit | ${ms(bareRepeat)} | ${ms(repeat)} | ${ratio(bareRepeat, repeat)} |`);
-        rows.push(`| ${what}: offline (the bare page: repeat visit) | ${ms(bareRepeat)} | ${ms(offline)} | ${ratio(bareRepeat, offline)} |`);
+        const row = (what, floor, value) => rows.push(
+            `| the page (${name}), ${start.name}: ${what} | ${ms(floor)} | ${ms(value)} | ` +
+            `${ratio(floor, value)} |`);
+        row('first visit', bareFirst, first);
+        row('repeat visit', bareRepeat, repeat);
+        row('offline (the bare page: repeat visit)', bareRepeat, offline);
         if (!start.args) {
           const size = siteBytes(program);
           const sent = median(runs.bytes);
-          rows.push(`| the page (${name}): bytes a first visit is sent, beside the site's | ${size} | ${sent} | ${ratio(size, sent)} |`);
+          rows.push(`| the page (${name}): bytes a first visit is sent, beside the site's | ` +
+                    `${size} | ${sent} | ${ratio(size, sent)} |`);
         }
       }
     } finally {

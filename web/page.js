@@ -277,7 +277,8 @@ const programCode = window.tesseloEarly.code;
 // suspends the program's main, which then returns a promise of its own.
 function suspending(imports) {
   const env = imports.env;
-  return {...imports, env: {...env, tesselo_web_wait: new WebAssembly.Suspending(env.tesselo_web_wait)}};
+  const wait = new WebAssembly.Suspending(env.tesselo_web_wait);
+  return {...imports, env: {...env, tesselo_web_wait: wait}};
 }
 function promising(instance) {
   return {exports: {...instance.exports, main: WebAssembly.promising(instance.exports.main)}};

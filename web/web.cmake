@@ -145,8 +145,8 @@ foreach(build tesselo tesselo-jspi)
 endforeach()
 target_link_libraries(tesselo PRIVATE tesselo_shell)
 target_compile_options(tesselo PRIVATE -fexceptions)
-target_link_options(tesselo PRIVATE -fexceptions -sASYNCIFY "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
-                    -sASYNCIFY_STACK_SIZE=16384)
+target_link_options(tesselo PRIVATE -fexceptions -sASYNCIFY
+                    "-sASYNCIFY_IMPORTS=['tesselo_web_wait']" -sASYNCIFY_STACK_SIZE=16384)
 target_link_libraries(tesselo-jspi PRIVATE tesselo_jspi_shell)
 target_compile_options(tesselo-jspi PRIVATE -fwasm-exceptions)
 # The page's start code finds the wait and main by their names: the library of exports by name

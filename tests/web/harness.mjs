@@ -16,7 +16,9 @@ export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // with the first unless TESSELO_WEB_BUILD=asyncify, which takes the suspension away from every
 // page, as in a browser without it.
 export const BUILD = process.env.TESSELO_WEB_BUILD ?? 'jspi';
-if (!['jspi', 'asyncify'].includes(BUILD)) throw new Error(`TESSELO_WEB_BUILD=${BUILD}: no such build`);
+if (!['jspi', 'asyncify'].includes(BUILD)) {
+  throw new Error(`TESSELO_WEB_BUILD=${BUILD}: no such build`);
+}
 export const PROGRAM = BUILD === 'jspi' ? 'tesselo-jspi' : 'tesselo';
 // Long enough for a slow machine of 2 cores; every wait ends as soon as its condition holds.
 export const DEADLINE_MS = 30000;

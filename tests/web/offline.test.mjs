@@ -12,8 +12,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, PROGRAM, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles, nativeRun,
-  openTesselo, screenDifference, serve, session, waitIdle,
+  DEADLINE_MS, PROGRAM, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles,
+  nativeRun,  openTesselo, screenDifference, serve, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
