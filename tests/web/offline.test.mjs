@@ -65,30 +65,36 @@ function siteFiles() {
   return out;
 }
 
-test('a first visit asks for each file once, and the worker stores them all', async (t) => {
-  if (s.skip) return t.skip(s.skip);
-  const counting = await serve(site);
-  try {
-    const context = await s.browser.createBrowserContext();
-    const page = await openTesselo(s.browser, counting.url, { args: 'x', storage: context });
-    await workerReady(page);
-    const files = siteFiles();
-    const stored = await page.evaluate(async () => {
-      const [name] = await caches.keys();
-      return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
-    });
-    assert.deepEqual(stored.sort(), [...files.keys()].filter((f) => f !== '/sw.js').sort());
-    // The page's address is index.html.
-    const asked = counting.requests.map((r) => (r.path === '/' ? '/index.html' : r.path));
-    assert.deepEqual(asked.filter((path, i) => asked.indexOf(path) !== i), [], 'asked for again');
-    const sent = counting.requests.reduce((sum, r) => sum + r.bytes, 0);
-    const siteBytes = [...files.values()].reduce((sum, size) => sum + size, 0);
-    assert.ok(sent <= 1.05 * siteBytes, `${sent} bytes sent for a site of ${siteBytes}`);
-    await context.close();
-  } finally {
-    await counting.close();
-  }
-});
+// The page's address either way: its folder, or index.html in it.
+for (const address of ['', 'index.html']) {
+  test(`a first visit of /${address} asks for each file once, and the worker stores them all`,
+       async (t) => {
+         if (s.skip) return t.skip(s.skip);
+         const counting = await serve(site);
+         try {
+           const context = await s.browser.createBrowserContext();
+           const page = await openTesselo(s.browser, counting.url + address,
+                                          { args: 'x', storage: context });
+           await workerReady(page);
+           const files = siteFiles();
+           const stored = await page.evaluate(async () => {
+             const [name] = await caches.keys();
+             return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
+           });
+           assert.deepEqual(stored.sort(), [...files.keys()].filter((f) => f !== '/sw.js').sort());
+           // The folder's address is index.html.
+           const asked = counting.requests.map((r) => (r.path === '/' ? '/index.html' : r.path));
+           assert.deepEqual(asked.filter((path, i) => asked.indexOf(path) !== i), [],
+                            'asked for again');
+           const sent = counting.requests.reduce((sum, r) => sum + r.bytes, 0);
+           const siteBytes = [...files.values()].reduce((sum, size) => sum + size, 0);
+           assert.ok(sent <= 1.05 * siteBytes, `${sent} bytes sent for a site of ${siteBytes}`);
+           await context.close();
+         } finally {
+           await counting.close();
+         }
+       });
+}
 
 test('after a first visit the page starts with no network, with its stored tiles', async (t) => {
   if (s.skip) return t.skip(s.skip);
