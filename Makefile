@@ -107,7 +107,8 @@ bench: build
 
 # Figures of the program in its window on Xvfb (start to first frame, memory, wake-ups and CPU
 # idle and while the pointer moves), of a headless replay (steps a second, instructions a step)
-# and of the page (first frame from localhost), each beside its floor: a bare SDL2 window
+# and of the page (first frame from localhost for both builds, two starts, first and repeat visits
+# and offline, and a first visit's bytes), each beside its floor: a bare SDL2 window
 # (tesselo-floor-window, built with the program) and a bare page built here.
 .PHONY: perf
 BARE_PAGE ?= $(BUILD)/bare-page
