@@ -14,9 +14,9 @@
 
 // The page's side of the host, in web_library.js.
 extern "C" {
-// Sleeps (through Asyncify) until the page wakes the program or `timeout_ms` passes; a
-// negative timeout waits for the page alone. `for_input`: the program has done all it was
-// given and waits for input (with a button held, a timer may end the wait too).
+// Sleeps (suspended by the browser, or unwound by Asyncify) until the page wakes the program or
+// `timeout_ms` passes; a negative timeout waits for the page alone. `for_input`: the program has
+// done all it was given and waits for input (with a button held, a timer may end the wait too).
 void tesselo_web_wait(double timeout_ms, int for_input);
 // Asks the page to end the current sleep once the event being handled is done.
 void tesselo_web_wake();

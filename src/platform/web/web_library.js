@@ -54,7 +54,7 @@ mergeInto(LibraryManager.library, {
 
   tesselo_web_wait__deps: ['$TesseloWeb'],
   tesselo_web_wait: function(timeout, forInput) {
-    return Asyncify.handleSleep(function(wakeUp) {
+    var sleep = function(wakeUp) {
       var timer = 0;
       TesseloWeb.wake = function() {
         TesseloWeb.wake = null;
@@ -66,7 +66,14 @@ mergeInto(LibraryManager.library, {
       if (timeout >= 0) timer = setTimeout(TesseloWeb.wake, timeout);
       var page = TesseloWeb.page();
       if (page.asleep) page.asleep(forInput !== 0);
-    });
+    };
+#if ASYNCIFY
+    return Asyncify.handleSleep(sleep);
+#else
+    // The page's start code makes this import a WebAssembly.Suspending: the program waits for
+    // the promise.
+    return new Promise(sleep);
+#endif
   },
 
   tesselo_web_wake__deps: ['$TesseloWeb'],
