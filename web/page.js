@@ -156,7 +156,7 @@ async function restart(change = null, address = location.href) {
   }
   await files?.settled();
   // The next start does not know yet what the new place holds.
-  keepStartHint(true);
+  keepStartHint('1');
   state.unsaved = false;  // the user has agreed to lose it
   state.unstored = 0;     // and these
   location.href = address;
@@ -207,18 +207,25 @@ function runMain() {
 
 // The storage answers only some tens of milliseconds after the page starts, in a browser that
 // has just opened it. The program waits for it only where the files may change its start: when
-// the address names a file, when a place on the disk was chosen, or when a stored file replaces
-// a shipped one. The page notes that in the browser's local storage, which it can read at once,
-// whenever its list changes. Where the note is wrong (left by another version of the page, say),
-// the program starts again once the files are known. The note is read by index.html's first
-// script, while the page still loads (the first reading of the local storage takes a while):
-// `startHint` is null without a note, undefined where none can be read.
+// a place on the disk was chosen, when a stored file replaces a shipped one, or when the address
+// names a file and files are stored. The page notes that in the browser's local storage, which
+// it can read at once, whenever its list changes: '1', every start waits; 'files', a start with a
+// command line waits; no note, none waits. Where the note is wrong (left by another version of
+// the page, say), the program starts again once the files are known. The note is read by
+// index.html's first script, while the page still loads (the first reading of the local storage
+// takes a while): `startHint()` is null without a note, undefined where none can be read.
 const {startHintKey, startHint} = window.tesseloEarly;
 
+const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
+
+// The note for a list of stored files `names`, in the browser or a folder (`inFolder`).
+const startNote = (inFolder, names) =>
+  (inFolder || changesTheStart(names) ? '1' : names.length > 0 ? 'files' : null);
+
 // Returns whether the note could be kept.
-function keepStartHint(waits) {
+function keepStartHint(note) {
   try {
-    if (waits) localStorage.setItem(startHintKey, '1');
+    if (note) localStorage.setItem(startHintKey, note);
     else localStorage.removeItem(startHintKey);
     return true;
   } catch (e) {
@@ -226,10 +233,11 @@ function keepStartHint(waits) {
   }
 }
 
-const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
-
-// Where no note can be read, none can be kept either: the start always waits.
-const waitsForFiles = commandLine().length > 0 || startHint !== null;
+// Whether a start with this note waits for the files. Where no note can be read, none can be
+// kept either: the start always waits.
+const waitsFor = (note) => note !== null && (note !== 'files' || commandLine().length > 0);
+// Asked once the program is there, when the note has long been read.
+const waitsForFiles = () => waitsFor(startHint());
 
 // What the program did to its directory before the stored files came: replayed to the files once
 // they are known.
@@ -246,7 +254,7 @@ async function openFiles() {
   showStorage(opened, false);
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
   const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
-    keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
+    keepStartHint(startNote(Boolean(opened.folder), names))});
   setUpFolder({storage: opened, $, restart,
                say: (text, options) => say($('folder-note'), text, options)});
   await loaded.load();
@@ -265,27 +273,38 @@ function installFiles() {
   state.filesLoaded = true;
   for (const [name, bytes, whole] of savedEarly.splice(0)) files.programSaved(name, bytes, whole);
   // Noted first, so the start after this one waits.
-  if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
-      keepStartHint(true)) {
-    restart();
-  }
+  const note = startNote(Boolean(storage.folder), files.names());
+  if (!waitsForFiles() && waitsFor(note) && keepStartHint(note)) restart();
 }
 
 // The program's code, compiled as it arrives (index.html).
 const programCode = window.tesseloEarly.code;
 
+// The build that waits by suspending: its wait returns a promise, for which the browser
+// suspends the program's main, which then returns a promise of its own.
+function suspending(imports) {
+  const env = imports.env;
+  const wait = new WebAssembly.Suspending(env.tesselo_web_wait);
+  return {...imports, env: {...env, tesselo_web_wait: wait}};
+}
+function promising(instance) {
+  return {exports: {...instance.exports, main: WebAssembly.promising(instance.exports.main)}};
+}
+
 window.Module = {
   noInitialRun: true,
   onRuntimeInitialized: runMain,
   instantiateWasm: (imports, done) => {
-    programCode.then((code) => WebAssembly.instantiate(code, imports)).then(done, (e) => {
-      state.errors.push('Tesselo could not be loaded: ' + e.message);
-      failed(e.message);
-    });
+    const {jspi} = window.tesseloEarly;
+    programCode.then((code) => WebAssembly.instantiate(code, jspi ? suspending(imports) : imports))
+        .then((instance) => done(jspi ? promising(instance) : instance), (e) => {
+          state.errors.push('Tesselo could not be loaded: ' + e.message);
+          failed(e.message);
+        });
     return {};
   },
   preRun: [() => {
-    if (!waitsForFiles) {
+    if (!waitsForFiles()) {
       filesOpened.then(installFiles);
       return;
     }
@@ -329,7 +348,8 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      import('./offline.js').then(({keepForOffline}) => keepForOffline());
+      import('./offline.js').then(({keepForOffline}) =>
+        keepForOffline(window.tesseloEarly.program));
     },
   },
 };
@@ -387,6 +407,6 @@ document.addEventListener('drop', (event) => {
   filesOpened.then(() => files.add(dropped));
 });
 
-// tesselo.js comes next, in the page's order (deferred, right after this module).
-document.getElementById('program').addEventListener('error',
-                                                    () => failed('tesselo.js could not be loaded'));
+// The program's JavaScript comes next, in the page's order (deferred, right after this module).
+const program = document.getElementById('program');
+program.addEventListener('error', () => failed(program.src + ' could not be loaded'));

@@ -104,6 +104,12 @@ FileError MemoryFileSystem::OpenForReading(const std::string& name,
   return Open(shipped_, Find(shipped_, name), kShippedDevice, out);
 }
 
+FileError MemoryFileSystem::OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (IsBadName(name)) return FileError::kBadName;
+  if (HasFolderPart(name)) return FileError::kPathNotFound;
+  return Open(shipped_, Find(shipped_, name), kShippedDevice, out);
+}
+
 FileError MemoryFileSystem::OpenExisting(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
   if (IsBadName(name)) return FileError::kBadName;

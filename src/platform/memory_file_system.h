@@ -54,6 +54,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Names() const;
 
   FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError CheckWritable(const std::string& name) override;
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "platform/path_text.h"
 #include "tsl/sheet.h"
 
 namespace tesselo::tsl {
@@ -53,7 +54,7 @@ constexpr std::array<std::string_view, 223> kKeywords = {
     "WAIT",     "WEND",     "WHILE",     "WIDTH",  "WINDOW",  "WRITE",   "XOR"};
 
 std::string NameStem(const std::string& file) {
-  std::string leaf = file.substr(file.find_last_of('/') + 1);
+  std::string leaf(platform::LeafOf(file));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string stem;
   bool capital = true;

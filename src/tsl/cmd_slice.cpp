@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/image_format.h"
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
@@ -123,9 +124,8 @@ Naming NameTiles(const std::string& name, const Request& request, const CellGrid
   Naming naming;
   naming.digits = NumberDigits(grid.count());
   const std::string prefix = request.prefix.value_or("");
-  const size_t slash = prefix.find_last_of('/');
-  naming.dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
-  naming.stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  naming.dir = std::string(platform::DirectoryOf(prefix));
+  naming.stem = std::string(platform::LeafOf(prefix));
   if (!request.prefix) {
     naming.stem = DefaultSlicePrefix(name, grid.count());
   } else if (static_cast<int>(CharacterCount(naming.stem)) + naming.digits > kTileNameChars) {
