@@ -6,15 +6,19 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
+# tsl map reads Tiled's maps: XML, JSON, and layers packed with zlib, gzip or zstd.
+MAP_PACKAGES := libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev
+                  libbenchmark-dev $(MAP_PACKAGES)
 # What make deb needs: dpkg-shlibdeps finds the run-time dependencies, lintian checks the package.
 PACKAGE_PACKAGES := dpkg-dev file lintian
 # The tests also check the installed desktop entry, metadata and manual pages, and save on an
-# exFAT drive (made in an image file, mounted through FUSE).
+# exFAT drive (made in an image file, mounted through FUSE). tsl's maps and tilesets are held to
+# Tiled's own reading and drawing of them (tiled, tmxrasterizer).
 TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev python3 exfatprogs exfat-fuse \
                  $(PACKAGE_PACKAGES) \
-                 desktop-file-utils appstream groff man-db
+                 desktop-file-utils appstream groff man-db \
+                 tiled
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \

@@ -16,9 +16,9 @@ const char kTransparentOptionHelp[] =
 namespace {
 
 const std::vector<Command>& AllCommands() {
-  static const std::vector<Command> commands = {InfoCommand(),   PngCommand(),   ImportCommand(),
-                                                SheetCommand(),  SliceCommand(), BasCommand(),
-                                                PaletteCommand()};
+  static const std::vector<Command> commands = {InfoCommand(),    PngCommand(),     ImportCommand(),
+                                                SheetCommand(),   SliceCommand(),   BasCommand(),
+                                                PaletteCommand(), TilesetCommand(), MapCommand()};
   return commands;
 }
 
