@@ -1,0 +1,150 @@
+// tsl tileset and tsl map held to Tiled itself: Tiled reads every tileset tsl writes, its JSON
+// export of each test map gives the same text as the map, and the level the text draws on the
+// checker's SCREEN 13 is the picture tmxrasterizer draws of the map, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include "level_fixture.h"
+#include "tsl/png_codec.h"
+
+namespace tesselo::tsl::test {
+namespace {
+
+class TiledTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    if (!HaveTiled()) GTEST_SKIP() << "Tiled is not installed";
+    LevelTest::SetUp();
+  }
+
+  // The text of level.tmx, and the same of Tiled's JSON export of it.
+  std::string TextOfBoth(const TestMap& map) {
+    dir.Write("level.tmx", Tmx(map));
+    const TslRun run = Run({"map", "level.tmx"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(RunTiled("tiled --export-map json level.tmx level.json")) << Log();
+    const TslRun twin = Run({"map", "level.json"});
+    EXPECT_EQ(twin.status, 0) << twin.err;
+    EXPECT_EQ(twin.out, run.out) << "the JSON twin gives other text";
+    return run.out;
+  }
+};
+
+TEST_F(TiledTest, TiledReadsTheTilesetAsWritten) {
+  WriteTileset("tiles.tsx", 3);
+  ASSERT_TRUE(RunTiled("tiled --export-tileset json tiles.tsx out.tsj")) << Log();
+  const std::vector<uint8_t> bytes = dir.Read("out.tsj");
+  const std::string json(bytes.begin(), bytes.end());
+  for (const char* part : {"\"tilecount\":3", "\"tilewidth\":16", "\"image\":\"tiles.png\"",
+                           "t0.tsl", "t1.tsl", "t2.tsl"}) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << " not in\n" << json;
+  }
+}
+
+struct DrawCase {
+  std::string name;
+  std::string encoding;
+  int width, height;
+  std::vector<uint32_t> flips;  // of the upper layer's cells
+  int col, row;                 // where DrawLevel starts
+};
+
+class DrawnAsTiled : public TiledTest, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(DrawnAsTiled, TwoLayersTheUpperSeeThrough) {
+  const DrawCase& c = GetParam();
+  WriteTileset();
+  TestMap map;
+  map.width = c.width;
+  map.height = c.height;
+  map.encoding = c.encoding;
+  const size_t cells = static_cast<size_t>(c.width * c.height);
+  map.layers = {Cells(cells, 4, 9), Cells(cells, 4, 3, c.flips)};
+  const std::string text = TextOfBoth(map);
+  ExpectAsTiledDraws("level.tmx", text, "Level", c.col, c.row);
+}
+
+constexpr uint32_t kH = 0x80000000u, kV = 0x40000000u, kD = 0x20000000u;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawnAsTiled,
+    ::testing::Values(
+        DrawCase{"Csv", "csv", 12, 8, {0}, 0, 0}, DrawCase{"Xml", "xml", 12, 8, {0}, 0, 0},
+        DrawCase{"Base64", "base64", 12, 8, {0}, 0, 0}, DrawCase{"Zlib", "zlib", 12, 8, {0}, 0, 0},
+        DrawCase{"Gzip", "gzip", 12, 8, {0}, 0, 0}, DrawCase{"Zstd", "zstd", 12, 8, {0}, 0, 0},
+        DrawCase{"AllFlips",
+                 "csv",
+                 12,
+                 8,
+                 {0, kH, kV, kD, kH | kV, kH | kD, kV | kD, kH | kV | kD},
+                 0,
+                 0},
+        DrawCase{"LargerThanTheScreen", "zlib", 40, 30, {0, kH}, 7, 5},
+        DrawCase{"PastTheMapsEdge", "csv", 30, 20, {0}, 22, 15},
+        DrawCase{"BeforeTheMapsStart", "csv", 30, 20, {kV}, -3, -2}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TiledTest, TwoTilesetsOneExternalOneEmbedded) {
+  WriteTileset("tiles.tsx", 3, 0);
+  WriteTileset("more.tsx", 3, 3);  // its picture more.png, embedded below
+  TestMap map;
+  map.width = 10;
+  map.height = 6;
+  map.tilesets.push_back(
+      "<tileset firstgid=\"4\" name=\"more\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"3\" "
+      "columns=\"3\"><image source=\"more.png\" width=\"48\" height=\"16\"/></tileset>");
+  // Tiled numbers the second tileset on from the first's last tile, as it writes maps itself.
+  map.layers = {Cells(60, 3), Cells(60, 3, 2, {0, kH}, 4)};
+  const std::string text = TextOfBoth(map);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+}
+
+TEST_F(TiledTest, ATilesetPictureInAnotherPalette) {
+  // A true-colour picture, each colour a little off the palette's, magenta see-through.
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < kSide; ++y) {
+    for (int k = 0; k < 2; ++k) {
+      const std::vector<uint8_t> pixels = LevelTilePixels(k);
+      for (int x = 0; x < kSide; ++x) {
+        const uint8_t index = pixels[static_cast<size_t>(y * kSide + x)];
+        const Rgb p = palette[index];
+        if (index == 0) {
+          rgb.insert(rgb.end(), {255, 0, 255});
+        } else {
+          rgb.insert(rgb.end(), {static_cast<uint8_t>(std::min(255, p.r + 5)),
+                                 static_cast<uint8_t>(std::max(0, p.g - 4)), p.b});
+        }
+      }
+    }
+  }
+  dir.Write("painted.png", EncodeRgbPng(2 * kSide, kSide, rgb));
+  TestMap map;
+  map.width = 8;
+  map.height = 5;
+  map.tilesets = {
+      "<tileset firstgid=\"1\" name=\"painted\" tilewidth=\"16\" tileheight=\"16\" "
+      "tilecount=\"2\" columns=\"2\"><image source=\"painted.png\" trans=\"ff00ff\" "
+      "width=\"32\" height=\"16\"/></tileset>"};
+  map.layers = {Cells(40, 2), Cells(40, 2, 3)};
+  const std::string text = TextOfBoth(map);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+  const TslRun run = Run({"map", "level.tmx"});
+  EXPECT_NE(run.err.find("painted.png"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nearest palette colour"), std::string::npos) << run.err;
+}
+
+TEST_F(TiledTest, TheMapArrayFromAMemoryImage) {
+  WriteTileset();
+  TestMap map;
+  map.width = 25;
+  map.height = 14;
+  map.layers = {Cells(350, 4), Cells(350, 4, 4, {0, kD})};
+  dir.Write("level.tmx", Tmx(map));
+  const TslRun run = Run({"map", "level.tmx", "--bsave", "level.map"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("BLOAD \"level.map\""), std::string::npos);
+  EXPECT_EQ(dir.Read("level.map").size(), 7u + 2u * 25u * 14u * 4u);
+  ExpectAsTiledDraws("level.tmx", run.out, "Level", 3, 1);
+}
+
+}  // namespace
+}  // namespace tesselo::tsl::test
