@@ -136,7 +136,7 @@ Command MapCommand() {
       "output or is added to GAME.bas as tsl bas adds its text.\n"
       "  -o, --output GAME.bas the QBasic file to add the text to\n"
       "  --sub NAME            the level's name in the SUBs and arrays (default: from the map's\n"
-      "                        file name; a letter, then letters and digits, at most 34)\n"
+      "                        file name; a letter, then letters and digits, at most 32)\n"
       "  --bsave FILE          the map array as a memory image that LoadNAME reads with BLOAD,\n"
       "                        for maps too large to keep as text\n" +
           std::string(kPaletteOptionHelp),

@@ -105,9 +105,9 @@ std::string BesideFile(const std::string& naming_file, const std::string& named)
 
 void CheckGrid(const LevelSource& level) {
   if (level.orientation != "orthogonal") {
-    throw LevelRefusal(level.file, "an " + level.orientation +
-                                       " map; tsl draws orthogonal maps only, as PUT lays "
-                                       "blocks side by side");
+    throw LevelRefusal(level.file, "the map is " + level.orientation +
+                                       "; tsl draws orthogonal maps only, as PUT lays blocks "
+                                       "side by side");
   }
   if (level.render_order != "right-down") {
     throw LevelRefusal(level.file, "the map draws its tiles " + level.render_order +

@@ -24,8 +24,8 @@ struct MapNames {
   std::vector<std::string> All() const;
 };
 
-// The longest NAME whose names stay within QBasic's 40 characters.
-inline constexpr size_t kMaxMapName = 34;
+// The longest NAME whose lines stay within the QBasic editor's 255 characters.
+inline constexpr size_t kMaxMapName = 32;
 
 // Why NAME cannot name a level's SUBs and arrays, or nullopt when it can.
 std::optional<std::string> MapNameProblem(const std::string& name);
