@@ -172,7 +172,8 @@ clean:
 
 # The Windows programs, cross-built with Debian's MinGW-w64 into WINDOWS_BUILD: tesselo.exe and
 # tsl.exe linked statically, and the zip $(BUILD)/windows/tesselo-VERSION-win64.zip. SDL2, libpng
-# and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh).
+# and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh), and tsl
+# map's pugixml and zstd beside them (scripts/windows-map-deps.sh).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= .cache/windows
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine libz-mingw-w64-dev nsis zip unzip \
@@ -184,6 +185,7 @@ WINDOWS_CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchains/mingw-w6
 windows-deps:
 	@bash scripts/ensure-packages.sh $(WINDOWS_PACKAGES)
 	JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_CACHE)
+	JOBS=$(JOBS) bash scripts/windows-map-deps.sh $(WINDOWS_CACHE)
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE_FLAGS)
