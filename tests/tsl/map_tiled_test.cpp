@@ -98,6 +98,27 @@ TEST_F(TiledTest, TwoTilesetsOneExternalOneEmbedded) {
   ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
 }
 
+TEST_F(TiledTest, AnExternalJsonTilesetGivesTheSameText) {
+  WriteTileset();
+  TestMap map = {};
+  map.width = 9;
+  map.height = 7;
+  map.layers = {Cells(63, 4), Cells(63, 4, 2, {0, kV | kD})};
+  dir.Write("level.tmx", Tmx(map));
+  const TslRun with_tsx = Run({"map", "level.tmx"});
+  ASSERT_EQ(with_tsx.status, 0) << with_tsx.err;
+  ASSERT_TRUE(RunTiled("tiled --export-tileset json tiles.tsx tiles.tsj")) << Log();
+  map.tilesets = {"<tileset firstgid=\"1\" source=\"tiles.tsj\"/>"};
+  dir.Write("level.tmx", Tmx(map));
+  const TslRun with_tsj = Run({"map", "level.tmx"});
+  ASSERT_EQ(with_tsj.status, 0) << with_tsj.err;
+  EXPECT_EQ(with_tsj.out, with_tsx.out);
+  ASSERT_TRUE(RunTiled("tiled --export-map json level.tmx level.tmj")) << Log();
+  const TslRun tmj = Run({"map", "level.tmj"});
+  ASSERT_EQ(tmj.status, 0) << tmj.err;
+  EXPECT_EQ(tmj.out, with_tsx.out);
+}
+
 TEST_F(TiledTest, ATilesetPictureInAnotherPalette) {
   // A true-colour picture, each colour a little off the palette's, magenta see-through.
   std::vector<uint8_t> rgb;
