@@ -38,7 +38,8 @@ void PrintOverview(std::ostream& out) {
   }
   out << "\n'tsl COMMAND --help' tells more. Files are read from the current directory, then\n"
          "from Tesselo's data directory; files written replace the old ones whole.\n"
-         "Exit status: 0 done, 1 a file could not be read, used or written, 2 a wrong command.\n";
+         "Exit status: 0 done, 1 a file could not be read, used or written, 2 a wrong command\n"
+         "(or a map or tileset tsl cannot make a level of).\n";
 }
 
 void PrintCommandHelp(const Command& command, std::ostream& out) {
