@@ -167,5 +167,87 @@ TEST_F(TiledTest, TheMapArrayFromAMemoryImage) {
   ExpectAsTiledDraws("level.tmx", run.out, "Level", 3, 1);
 }
 
+// The guide's small level: grass and water with a path, trees and flowers above them. With
+// TESSELO_LEVEL_PICTURE set, the level as the checker draws it and as Tiled draws it are saved
+// side by side there (docs/scripts/level.sh).
+TEST_F(TiledTest, TheGuidesLevel) {
+  const auto colour = [this](int r, int g, int b) {
+    return static_cast<uint8_t>(NearestColour(
+        palette, Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)}));
+  };
+  const auto tile = [&](const std::string& name, auto pixel) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) pixels.push_back(pixel(x, y));
+    }
+    dir.Write(name, TileFileBytes(kSide, kSide, pixels));
+  };
+  const uint8_t grass = colour(40, 150, 40), dark = colour(20, 100, 20);
+  const uint8_t water = colour(40, 80, 200), foam = colour(150, 190, 255);
+  const uint8_t stone = colour(150, 140, 120), edge = colour(100, 90, 80);
+  const uint8_t leaf = colour(10, 120, 30), bark = colour(110, 70, 30);
+  const uint8_t petal = colour(240, 220, 40), red = colour(220, 40, 40);
+  tile("grass.tsl", [&](int x, int y) { return (x * 5 + y * 3) % 11 == 0 ? dark : grass; });
+  tile("water.tsl", [&](int x, int y) { return (y % 6 == (x / 3) % 2 * 2) ? foam : water; });
+  tile("path.tsl", [&](int x, int y) { return x % 8 == 0 || y % 8 == 0 ? edge : stone; });
+  tile("tree.tsl", [&](int x, int y) -> uint8_t {
+    const int dx = x - 8, dy = y - 6;
+    if (dx * dx + dy * dy < 36) return leaf;
+    return x >= 7 && x <= 8 && y >= 10 && y <= 14 ? bark : 0;
+  });
+  tile("flower.tsl", [&](int x, int y) -> uint8_t {
+    const int dx = x - 8, dy = y - 8;
+    if (dx * dx + dy * dy <= 2) return red;
+    return dx * dx + dy * dy <= 8 ? petal : 0;
+  });
+  ASSERT_EQ(Run({"tileset", "grass.tsl", "water.tsl", "path.tsl", "tree.tsl", "flower.tsl", "-o",
+                 "tiles.tsx"})
+                .status,
+            0);
+  TestMap map;
+  map.width = 20;
+  map.height = 12;
+  std::vector<uint32_t> ground, above;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const bool lake = (x - 14) * (x - 14) + (y - 7) * (y - 7) * 2 < 20;
+      ground.push_back(lake ? 2 : y == 4 || x == 5 ? 3 : 1);
+      const bool path = y == 4 || x == 5;
+      uint32_t top = 0;
+      if (!lake && !path && (x * 7 + y * 3) % 9 == 0) top = 4;
+      if (!lake && !path && top == 0 && (x * 5 + y * 11) % 7 == 0) top = 5 | (x % 2 ? kH : 0);
+      above.push_back(top);
+    }
+  }
+  map.layers = {ground, above};
+  const std::string text = TextOfBoth(map);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+  if (const char* picture = std::getenv("TESSELO_LEVEL_PICTURE")) {
+    // Both at twice their size, the checker's screen on the left, 16 pixels apart.
+    const std::vector<uint8_t> png = dir.Read("tiled.png");
+    const Picture tiled = DecodePng(png, "tiled.png", 1 << 14);
+    const auto screen = Drawn(text, "Level", 0, 0);
+    const int w = 2 * 320 * 2 + 16, h = 2 * 192;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 255);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const Rgb ours = palette[screen[static_cast<size_t>(y / 2) * 320 + x / 2]];
+        const Rgba p = tiled.pixels[static_cast<size_t>(y / 2) * tiled.width + x / 2];
+        for (const auto& [at, c] : {std::pair{x, ours}, std::pair{656 + x, Rgb{p.r, p.g, p.b}}}) {
+          uint8_t* out = rgb.data() + (static_cast<size_t>(y) * w + at) * 3;
+          out[0] = c.r;
+          out[1] = c.g;
+          out[2] = c.b;
+        }
+      }
+    }
+    const std::vector<uint8_t> bytes = EncodeRgbPng(w, h, rgb);
+    std::FILE* f = std::fopen(picture, "wb");
+    ASSERT_NE(f, nullptr) << picture;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 }  // namespace tesselo::tsl::test
