@@ -102,7 +102,7 @@ int Slice(Context& context, const Arguments& args, const std::string& name) {
   const std::string dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
   std::string stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
   if (!given_prefix) {
-    stem = DefaultSlicePrefix(name, digits);
+    stem = DefaultSlicePrefix(name, grid.count());
   } else if (static_cast<int>(CharacterCount(stem)) + digits > kTileNameChars) {
     throw UsageError("the prefix \"" + stem + "\" leaves no room for the " +
                      Plural(digits, "digit") + " of " + Plural(grid.count(), "tile") +
@@ -191,7 +191,8 @@ Command SliceCommand() {
       "Nothing is written when any of the files is already there, unless --force is given.\n"
       "  --size WxH            the tile size, such as 16x16\n"
       "  -o, --output PREFIX   the start of every name (default: from the picture's name,\n"
-      "                        shortened to fit)\n"
+      "                        shortened to fit, and a _ after it where the names would be\n"
+      "                        devices: com.png gives com_1.tsl, not COM1)\n"
       "  --skip-empty          no file for a tile whose pixels are all see-through (or all\n"
       "                        colour C with --transparent C); its number is left out\n"
       "  --partial             a picture whose sides are no multiple of the tile size gives\n"
