@@ -1,18 +1,21 @@
 // tsl map: a level laid out in Tiled as QBasic source that loads and draws it.
+#include <cctype>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 
 #include "device/fatal_error.h"
 #include "device/seqfile.h"
 #include "tsl/bas.h"
+#include "tsl/basic_source.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
 #include "tsl/level.h"
 #include "tsl/level_blocks.h"
 #include "tsl/map_text.h"
+#include "tsl/marked_part.h"
 #include "tsl/outputs.h"
 #include "tsl/palette.h"
 #include "tsl/tsl.h"
@@ -28,13 +31,82 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The names the program defines already, or none when it is not there yet.
-std::set<std::string> NamesOfProgram(platform::FileSystem& files, const std::string& name) {
+// The game the text goes to, and where in it this level's part stands when an earlier
+// tsl map -o wrote it.
+struct Game {
+  std::string source;  // "" when the file is not there yet
+  std::optional<MarkedPart> part;
+};
+
+Game ReadGame(platform::FileSystem& files, const std::string& output, const std::string& name) {
+  Game game;
   try {
-    const FileBytes file = ReadFileBytes(files, name, kMapReadLimit);
-    return DefinedBasicNames(std::string(file.bytes.begin(), file.bytes.end()));
+    const FileBytes file = ReadFileBytes(files, output, kMapReadLimit);
+    game.source.assign(file.bytes.begin(), file.bytes.end());
   } catch (const MissingFile&) {
-    return {};
+    return game;
+  }
+  const PartSearch search = FindMarkedPart(game.source, MapMarkers(name));
+  if (!search.problem.empty()) {
+    throw UsageError(output + ": the level " + name + " cannot be written again there, " +
+                     search.problem + "; mend them, or take another --sub");
+  }
+  if (search.part) {
+    // The end marker stands inside LoadNAME, just before its END SUB, which stays as it is.
+    const std::string_view after = std::string_view(game.source).substr(search.part->end);
+    std::string next(after.substr(0, after.find_first_of("\r\n")));
+    next.erase(0, next.find_first_not_of(" \t"));
+    next.erase(next.find_last_not_of(" \t") + 1);
+    if (Upper(next) != kEndSub) {
+      throw UsageError(output + ": the level " + name + " cannot be written again there: line " +
+                       std::to_string(search.part->end_line + 1) + " after its end line is not " +
+                       kEndSub);
+    }
+  }
+  game.part = search.part;
+  return game;
+}
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// Refuses a name the game defines already, but takes the game's own DIM SHARED lines of the
+// level's arrays (those the comment asks for) when they are the ones the level needs.
+void CheckNames(const Game& game, const std::string& output, const std::string& name,
+                const std::string& text) {
+  const BasicDefinitions defined =
+      ReadBasicDefinitions(game.part ? TextAroundPart(game.source, *game.part) : game.source);
+  const MapNames n(name);
+  // Each array, by its name in capitals: its name and its DIM SHARED line.
+  std::map<std::string, std::pair<std::string, std::string>> wanted;
+  for (const std::string& array : {n.map, n.blocks, n.put, n.mask}) {
+    const std::string marker = "'   DIM SHARED " + array + "%(";
+    const size_t at = text.find(marker);
+    wanted[Upper(array)] = {array, text.substr(at + 4, text.find('\r', at) - at - 4)};
+  }
+  for (const std::string& made : n.All()) {
+    const std::string upper = Upper(made);
+    const bool array = wanted.count(upper) != 0;
+    if ((array ? defined.not_only_arrays : defined.names).count(upper) != 0) {
+      throw UsageError(output + " already defines " + made +
+                       "; name this level's SUBs and arrays otherwise with --sub");
+    }
+  }
+  for (const ArrayDeclaration& d : defined.arrays) {
+    const auto found = wanted.find(d.name);
+    if (found == wanted.end()) continue;
+    const auto& [array, line] = found->second;
+    const std::string bounds = line.substr(line.find('(') + 1, line.size() - line.find('(') - 2);
+    if (d.type != "INTEGER" || !d.shared ||
+        (WithoutBlanks(d.bounds) != WithoutBlanks(bounds) && !d.bounds_elsewhere)) {
+      throw UsageError(output + " line " + std::to_string(d.line) + " declares " + array +
+                       " otherwise than the level needs: \"" + d.text + "\", not \"" + line + "\"");
+    }
   }
 }
 
@@ -84,16 +156,9 @@ int Run(Context& context, const Arguments& args) {
     context.err << "tsl: " << refusal.what() << '\n';
     return kExitUsage;
   }
-  if (output) {
-    const std::set<std::string> defined = NamesOfProgram(context.files, *output);
-    for (const std::string& made : MapNames(name).All()) {
-      if (defined.count(Upper(made)) != 0) {
-        throw UsageError(*output + " already defines " + made +
-                         "; name this level's SUBs and arrays otherwise with --sub");
-      }
-    }
-  }
   const std::string text = MapText(arrays, name, bsave);
+  const Game game = output ? ReadGame(context.files, *output, name) : Game{};
+  if (output) CheckNames(game, *output, name, text);
   if (!bsave && text.size() > kModuleText) {
     context.err << "tsl: " << file << ": the text is " << text.size()
                 << " bytes, more than QuickBASIC 4.5 loads in one module; --bsave FILE keeps "
@@ -102,6 +167,13 @@ int Run(Context& context, const Arguments& args) {
   if (bsave) WriteFileBytes(context.files, *bsave, MapImageFile(arrays));
   if (!output) {
     context.out << text;
+    return kExitOk;
+  }
+  if (game.part) {
+    const std::string again =
+        ReplaceMarkedPart(game.source, *game.part, MapPart(arrays, name, bsave));
+    WriteFileBytes(context.files, *output,
+                   std::span(reinterpret_cast<const uint8_t*>(again.data()), again.size()));
     return kExitOk;
   }
   try {
@@ -133,7 +205,9 @@ Command MapCommand() {
       "are left out, each with a line on standard error. Other maps, a cell whose tile is in\n"
       "no tileset, a picture that cannot be read and a level too large for QuickBASIC's 64 KB\n"
       "arrays are refused with status 2, and nothing is written. The text goes to standard\n"
-      "output or is added to GAME.bas as tsl bas adds its text.\n"
+      "output or is added to GAME.bas as tsl bas adds its text; run again with the same NAME,\n"
+      "it writes its part of GAME.bas again between its marker lines. GAME.bas may have the\n"
+      "DIM SHARED lines the comment gives; another name it defines already is refused.\n"
       "  -o, --output GAME.bas the QBasic file to add the text to\n"
       "  --sub NAME            the level's name in the SUBs and arrays (default: from the map's\n"
       "                        file name; a letter, then letters and digits, at most 32)\n"

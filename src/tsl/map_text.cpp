@@ -119,7 +119,18 @@ std::string DefaultMapName(const std::string& file) {
   return MapNameProblem(stem) ? "Level" : stem;
 }
 
-std::string MapText(const LevelArrays& a, const std::string& name,
+PartMarkers MapMarkers(const std::string& name) {
+  return PartMarkers{
+      "' ---- tsl map " + name + ": tsl map -o writes this again, up to its end line ----",
+      "' ---- tsl map " + name + ": end ----"};
+}
+
+std::string MapText(const LevelArrays& level, const std::string& name,
+                    const std::optional<std::string>& bsave) {
+  return "\r\n" + MapPart(level, name, bsave) + kEndSub + "\r\n";
+}
+
+std::string MapPart(const LevelArrays& a, const std::string& name,
                     const std::optional<std::string>& bsave) {
   const MapNames n(name);
   const int columns = kScreenWidth / a.tile_width;
@@ -130,7 +141,7 @@ std::string MapText(const LevelArrays& a, const std::string& name,
   const std::string tables = "(0 TO " + Number(table_top) + ", 0 TO " + Number(a.forms - 1) + ")";
 
   Text out;
-  out.Add("");
+  out.Add(MapMarkers(name).begin);
   out.Add("' A level from Tiled: " + Number(a.width) + " x " + Number(a.height) + " cells of " +
           Number(a.tile_width) + " x " + Number(a.tile_height) + " pixels, " + Number(a.layers) +
           (a.layers == 1 ? " layer, " : " layers, ") + Number(a.tiles_used) +
@@ -158,36 +169,6 @@ std::string MapText(const LevelArrays& a, const std::string& name,
             " with BLOAD: keep that file beside the game.");
   }
   out.Add("' The SUBs read no DATA, so the program's own READ goes on where it was.");
-
-  out.Add("SUB " + n.load);
-  out.Add("DIM " + n.hex + ", " + n.pair + ", " + n.i);
-  const size_t cells = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
-  if (bsave) {
-    const std::string first = n.map + "%(0, 0, 1)";
-    out.Add("DEF SEG = VARSEG(" + first + ")");
-    out.Add("BLOAD \"" + *bsave + "\", VARPTR(" + first + ")");
-    out.Add("DEF SEG");
-  } else {
-    for (int l = 1; l <= a.map_layers(); ++l) {
-      for (int row = 0; row < a.height; ++row) {
-        const int16_t* words = a.map.data() + static_cast<size_t>(l - 1) * cells +
-                               static_cast<size_t>(row) * static_cast<size_t>(a.width);
-        Fill(out, n, words, static_cast<size_t>(a.width), [&](size_t first) {
-          return n.map + "%(" + From(n, first) + ", " + Number(row) + ", " + Number(l) + ")";
-        });
-      }
-    }
-  }
-  Fill(out, n, a.blocks.data(), a.blocks.size(),
-       [&](size_t first) { return n.blocks + "%(" + From(n, first) + ")"; });
-  const size_t table_row = a.top_tile + 1;
-  for (int f = 0; f < a.forms; ++f) {
-    for (const auto& [array, words] : {std::pair{n.put, &a.put}, std::pair{n.mask, &a.mask}}) {
-      Fill(out, n, words->data() + static_cast<size_t>(f) * table_row, table_row,
-           [&](size_t first) { return array + "%(" + From(n, first) + ", " + Number(f) + ")"; });
-    }
-  }
-  out.Add("END SUB");
 
   const std::string col = "Col% + " + n.x, row = "Row% + " + n.y;
   const std::string at =
@@ -223,6 +204,35 @@ std::string MapText(const LevelArrays& a, const std::string& name,
   out.Add("NEXT " + n.y);
   out.Add("NEXT " + n.layer);
   out.Add("END SUB");
+  out.Add("SUB " + n.load);
+  out.Add("DIM " + n.hex + ", " + n.pair + ", " + n.i);
+  const size_t cells = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
+  if (bsave) {
+    const std::string first = n.map + "%(0, 0, 1)";
+    out.Add("DEF SEG = VARSEG(" + first + ")");
+    out.Add("BLOAD \"" + *bsave + "\", VARPTR(" + first + ")");
+    out.Add("DEF SEG");
+  } else {
+    for (int l = 1; l <= a.map_layers(); ++l) {
+      for (int row = 0; row < a.height; ++row) {
+        const int16_t* words = a.map.data() + static_cast<size_t>(l - 1) * cells +
+                               static_cast<size_t>(row) * static_cast<size_t>(a.width);
+        Fill(out, n, words, static_cast<size_t>(a.width), [&](size_t first) {
+          return n.map + "%(" + From(n, first) + ", " + Number(row) + ", " + Number(l) + ")";
+        });
+      }
+    }
+  }
+  Fill(out, n, a.blocks.data(), a.blocks.size(),
+       [&](size_t first) { return n.blocks + "%(" + From(n, first) + ")"; });
+  const size_t table_row = a.top_tile + 1;
+  for (int f = 0; f < a.forms; ++f) {
+    for (const auto& [array, words] : {std::pair{n.put, &a.put}, std::pair{n.mask, &a.mask}}) {
+      Fill(out, n, words->data() + static_cast<size_t>(f) * table_row, table_row,
+           [&](size_t first) { return array + "%(" + From(n, first) + ", " + Number(f) + ")"; });
+    }
+  }
+  out.Add(MapMarkers(name).end);
   return out.Take();
 }
 

@@ -3,7 +3,8 @@
 // or reads the map array with BLOAD from a memory image beside the game; SUB DrawNAME (Col%,
 // Row%) draws as many whole cells as fit on the 320 x 200 screen from that cell on, the first
 // layer solid and each layer above it through its masks (AND, then OR), as Tiled shows them.
-// The comment before them gives the lines a game adds at its start.
+// The comment before them gives the lines a game adds at its start; DrawNAME comes before
+// LoadNAME, in the order of their names.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tsl/level_blocks.h"
+#include "tsl/marked_part.h"
 
 namespace tesselo::tsl {
 
@@ -35,8 +37,17 @@ std::optional<std::string> MapNameProblem(const std::string& name);
 // would not do.
 std::string DefaultMapName(const std::string& file);
 
-// The text, CR LF after every line. `bsave`: the memory image LoadNAME reads the map from.
+// The marker lines round the part a later tsl map -o of the same NAME writes again: the first
+// line after the empty one, and the last line before LoadNAME's END SUB. DrawNAME comes first, as
+// the QBasic editors order SUBs by name.
+PartMarkers MapMarkers(const std::string& name);
+
+// The text, CR LF after every line: an empty line, the part, END SUB. `bsave`: the memory image
+// LoadNAME reads the map from.
 std::string MapText(const LevelArrays& level, const std::string& name,
+                    const std::optional<std::string>& bsave);
+// The part alone, from its begin marker to its end marker.
+std::string MapPart(const LevelArrays& level, const std::string& name,
                     const std::optional<std::string>& bsave);
 
 // The memory image of the map array, for BLOAD.

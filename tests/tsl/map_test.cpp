@@ -151,13 +151,52 @@ TEST_F(MapTest, NamesTheProgramHasAreRefusedAndTheProgramKept) {
   dir.Write("game.bas", std::string_view("DIM SHARED LevelBlocks%(10)\r\nPRINT 1\r\n"));
   const TslRun run = Run({"map", "level.tmx", "-o", "game.bas"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("already defines LevelBlocks"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("game.bas line 1 declares LevelBlocks otherwise than the level needs: "
+                         "\"DIM SHARED LevelBlocks%(10)\", not \"DIM SHARED LevelBlocks%(0 TO "),
+            std::string::npos)
+      << run.err;
   EXPECT_EQ(Text(dir.Read("game.bas")), "DIM SHARED LevelBlocks%(10)\r\nPRINT 1\r\n");
   const TslRun other = Run({"map", "level.tmx", "-o", "game.bas", "--sub", "Cave"});
   ASSERT_EQ(other.status, 0) << other.err;
   const std::string game = Text(dir.Read("game.bas"));
   EXPECT_EQ(game.rfind("DIM SHARED LevelBlocks%(10)\r\nPRINT 1\r\n", 0), 0u);
   EXPECT_NE(game.find("SUB LoadCave\r\n"), std::string::npos);
+}
+
+TEST_F(MapTest, ASecondRunWritesItsPartAgainAndKeepsTheGame) {
+  dir.Write("level.tmx", Tmx(SmallMap()));
+  const TslRun first = Run({"map", "level.tmx"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  // The game as its maker writes it: the comment's DIM SHARED lines at its start, its own code.
+  std::string game = "DEFINT A-Z\r\n";
+  for (size_t at = first.out.find("'   DIM SHARED "); at != std::string::npos;
+       at = first.out.find("'   DIM SHARED ", at + 1)) {
+    game += first.out.substr(at + 4, first.out.find("\r\n", at) - at - 4) + "\r\n";
+  }
+  game += "SCREEN 13\r\nCALL LoadLevel\r\nCALL DrawLevel(0, 0)\r\n";
+  dir.Write("game.bas", std::string_view(game));
+  ASSERT_EQ(Run({"map", "level.tmx", "-o", "game.bas"}).status, 0);
+  const std::string once = Text(dir.Read("game.bas"));
+  EXPECT_EQ(once, game + first.out);
+  // The level changed in Tiled, its arrays the same size, and written again: the game's own
+  // lines stay as they are, the level's part is the new one, and there is one of it.
+  TestMap changed = SmallMap();
+  changed.layers[1] = Cells(24, 4, 5);
+  dir.Write("level.tmx", Tmx(changed));
+  const TslRun run = Run({"map", "level.tmx", "-o", "game.bas"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TslRun now = Run({"map", "level.tmx"});
+  ASSERT_NE(now.out, first.out);
+  EXPECT_EQ(Text(dir.Read("game.bas")), game + now.out);
+  // Flipped cells make the map array larger: the game's DIM line of it is refused, as QBasic
+  // would fill an array of another size.
+  changed.layers[1][2] |= 0x80000000u;
+  dir.Write("level.tmx", Tmx(changed));
+  const TslRun grown = Run({"map", "level.tmx", "-o", "game.bas"});
+  EXPECT_EQ(grown.status, 2);
+  EXPECT_NE(grown.err.find("declares LevelMap otherwise than the level needs"), std::string::npos)
+      << grown.err;
+  EXPECT_EQ(Text(dir.Read("game.bas")), game + now.out);
 }
 
 TEST_F(MapTest, TheDefaultNameComesFromTheMapsFile) {
