@@ -104,6 +104,15 @@ void CheckGrid(const LevelSource& level);
 TilesetSource ParseTilesetFile(platform::FileSystem& files, const std::string& name,
                                uint32_t first_gid);
 
+// How a layer (or a group of layers) looks in Tiled beyond its tiles, which PUT cannot show.
+struct LayerLook {
+  double opacity = 1;
+  double offset_x = 0, offset_y = 0;
+  bool tinted = false;
+};
+// The line that says what of `look` is left out, or "" when nothing is.
+std::string LayerLookNote(const std::string& file, const std::string& layer, const LayerLook& look);
+
 // "#rrggbb" or "rrggbb", as Tiled writes a colour; nullopt for anything else.
 std::optional<Rgb> ParseHexColour(const std::string& text);
 

@@ -57,6 +57,16 @@ void ReadLayers(const json& layers, const std::string& file, LevelSource& level)
     const std::string name = Text(node, "name");
     const bool visible = !node.contains("visible") || node["visible"] != false;
     if (!visible) continue;
+    const auto number = [&node](const char* key, double fallback) {
+      const auto found = node.find(key);
+      return found != node.end() && found->is_number() ? found->get<double>() : fallback;
+    };
+    const LayerLook look{number("opacity", 1), number("offsetx", 0), number("offsety", 0),
+                         node.contains("tintcolor")};
+    const std::string look_note = LayerLookNote(file, name, look);
+    if (!look_note.empty() && (kind == "tilelayer" || kind == "group")) {
+      level.notes.push_back(look_note);
+    }
     if (kind == "group") {
       ReadLayers(node.value("layers", json::array()), file, level);
       continue;
@@ -100,13 +110,7 @@ void ReadLayers(const json& layers, const std::string& file, LevelSource& level)
   }
 }
 
-}  // namespace
-
-TilesetSource ParseTsj(platform::FileSystem& files, const std::string& name, uint32_t first_gid) {
-  return TilesetOf(LoadJson(files, name), name, first_gid);
-}
-
-LevelSource ParseTiledJson(platform::FileSystem& files, const std::string& name) {
+LevelSource ParseMap(platform::FileSystem& files, const std::string& name) {
   const json map = LoadJson(files, name);
   if (Text(map, "type", "map") != "map") throw Failure(name, "not a Tiled map");
   LevelSource level;
@@ -131,6 +135,25 @@ LevelSource ParseTiledJson(platform::FileSystem& files, const std::string& name)
   if (map.contains("properties")) level.notes.push_back(name + ": the map's properties left out");
   ReadLayers(map.value("layers", json::array()), name, level);
   return level;
+}
+
+}  // namespace
+
+// nlohmann-json throws for a value of another type than Tiled writes, say "infinite": 1.
+LevelSource ParseTiledJson(platform::FileSystem& files, const std::string& name) {
+  try {
+    return ParseMap(files, name);
+  } catch (const json::exception& error) {
+    throw Failure(name, std::string("not a Tiled map: ") + error.what());
+  }
+}
+
+TilesetSource ParseTsj(platform::FileSystem& files, const std::string& name, uint32_t first_gid) {
+  try {
+    return TilesetOf(LoadJson(files, name), name, first_gid);
+  } catch (const json::exception& error) {
+    throw Failure(name, std::string("not a Tiled tileset: ") + error.what());
+  }
 }
 
 }  // namespace tesselo::tsl

@@ -97,6 +97,20 @@ std::optional<Rgb> ParseHexColour(const std::string& text) {
              static_cast<uint8_t>(value)};
 }
 
+std::string LayerLookNote(const std::string& file, const std::string& layer,
+                          const LayerLook& look) {
+  std::string left;
+  const auto add = [&left](const char* what) {
+    left += (left.empty() ? "" : ", ") + std::string(what);
+  };
+  if (look.opacity < 1) add("opacity");
+  if (look.offset_x != 0 || look.offset_y != 0) add("offset");
+  if (look.tinted) add("tint");
+  if (left.empty()) return "";
+  return file + ": the " + left + " of layer \"" + layer +
+         "\" left out: the game draws its tiles as they are";
+}
+
 std::string BesideFile(const std::string& naming_file, const std::string& named) {
   if (named.empty() || named[0] == '/') return named;
   const size_t slash = naming_file.find_last_of('/');

@@ -53,6 +53,13 @@ void ReadLayers(const pugi::xml_node& parent, const std::string& file, LevelSour
     const std::string kind = node.name();
     const std::string name = node.attribute("name").as_string();
     const bool visible = node.attribute("visible").as_int(1) != 0;
+    const LayerLook look{
+        node.attribute("opacity").as_double(1), node.attribute("offsetx").as_double(),
+        node.attribute("offsety").as_double(), !node.attribute("tintcolor").empty()};
+    const std::string look_note = LayerLookNote(file, name, look);
+    if (visible && !look_note.empty() && (kind == "layer" || kind == "group")) {
+      level.notes.push_back(look_note);
+    }
     if (kind == "group") {
       if (visible) ReadLayers(node, file, level);
       continue;

@@ -108,6 +108,23 @@ TEST_F(MapTest, ObjectAndImageLayersAndPropertiesAreSkippedAloud) {
   EXPECT_NE(run.out.find("2 layers"), std::string::npos);
 }
 
+TEST_F(MapTest, WhatTiledDrawsBeyondTheTilesIsNamedAsLeftOut) {
+  std::string tmx = Tmx(SmallMap());
+  tmx.replace(tmx.find("name=\"Layer 2\""), 14, "name=\"Layer 2\" opacity=\"0.5\" offsetx=\"3\"");
+  dir.Write("level.tmx", tmx);
+  const TslRun run = Run({"map", "level.tmx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the opacity, offset of layer \"Layer 2\" left out"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(MapTest, AJsonValueOfAnotherTypeIsAFailureNamingTheFile) {
+  dir.Write("level.json", std::string_view("{\"type\": \"map\", \"infinite\": 1, \"width\": 2}"));
+  const TslRun run = Run({"map", "level.json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("level.json: not a Tiled map"), std::string::npos) << run.err;
+}
+
 TEST_F(MapTest, TheTextKeepsQuickBasicsRulesWithTheLongestName) {
   TestMap map = SmallMap();
   map.layers[1][3] |= 0xE0000000u;

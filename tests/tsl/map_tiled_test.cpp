@@ -119,6 +119,24 @@ TEST_F(TiledTest, AnExternalJsonTilesetGivesTheSameText) {
   EXPECT_EQ(tmj.out, with_tsx.out);
 }
 
+TEST_F(TiledTest, LayersInGroupsAndHiddenGroupsLeftOut) {
+  WriteTileset();
+  TestMap map;
+  map.width = 10;
+  map.height = 6;
+  map.layers = {Cells(60, 4)};
+  map.extra =
+      " <group id=\"3\" name=\"Above\">\n  <layer id=\"4\" name=\"Trees\" width=\"10\" "
+      "height=\"6\">" +
+      TmxData(Cells(60, 4, 2, {0, kH}), "zlib") +
+      "</layer>\n </group>\n <group id=\"5\" name=\"Off\" visible=\"0\">\n  <layer "
+      "id=\"6\" name=\"Never\" width=\"10\" height=\"6\">" +
+      TmxData(std::vector<uint32_t>(60, 99), "csv") + "</layer>\n </group>\n";
+  const std::string text = TextOfBoth(map);
+  EXPECT_NE(text.find("2 layers"), std::string::npos);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+}
+
 TEST_F(TiledTest, ATilesetPictureInAnotherPalette) {
   // A true-colour picture, each colour a little off the palette's, magenta see-through.
   std::vector<uint8_t> rgb;
