@@ -88,6 +88,8 @@ class LevelRefusal : public Failure {
 // The largest file of a map or a tileset tsl reads, and the largest picture side.
 inline constexpr size_t kMapReadLimit = 64 << 20;
 inline constexpr int kMaxTilesetSide = 8192;
+// The most cells a map may have before its layers are read.
+inline constexpr uint64_t kMaxMapCells = 1 << 20;
 
 // The readers; each throws Failure for a file that is not what it says, LevelRefusal for one
 // tsl does not take.

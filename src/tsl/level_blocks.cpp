@@ -6,8 +6,6 @@
 namespace tesselo::tsl {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
 constexpr uint32_t kMaxInteger = 32767;
 
 std::string Bytes(size_t n) {
@@ -73,11 +71,6 @@ LevelArrays BuildLevelArrays(const Level& level, size_t max_array_bytes) {
   a.tile_width = level.tile_width;
   a.tile_height = level.tile_height;
   if (a.layers == 0) throw LevelRefusal(level.file, "no visible tile layer");
-  if (a.tile_width > kScreenWidth || a.tile_height > kScreenHeight) {
-    throw LevelRefusal(level.file, "tiles of " + std::to_string(a.tile_width) + " x " +
-                                       std::to_string(a.tile_height) +
-                                       " pixels do not fit on the 320 x 200 screen");
-  }
   // Which forms the cells use, and which of them an upper layer draws.
   std::map<std::pair<uint32_t, int>, bool> forms;  // -> drawn above the first layer
   for (size_t l = 0; l < level.layers.size(); ++l) {

@@ -43,8 +43,8 @@ inline int FlipForm(uint32_t cell) {
 // The pixels of `tile` as a cell with flip form `form` shows them.
 LevelTile Flipped(const LevelTile& tile, int form);
 
-// Throws LevelRefusal when an array would be over `max_array_bytes`, a tile number over 32767, a
-// tile larger than the screen, or a non-square tile flipped diagonally. (Only the benchmark,
+// Throws LevelRefusal when an array would be over `max_array_bytes`, a tile number over 32767, or
+// a non-square tile flipped diagonally. (Only the benchmark,
 // which times a map larger than QuickBASIC holds, lifts the limit.)
 LevelArrays BuildLevelArrays(const Level& level, size_t max_array_bytes = kMaxArrayBytes);
 

@@ -10,6 +10,9 @@
 namespace tesselo::tsl {
 namespace {
 
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+
 std::string Cell(const Level& level, size_t layer, size_t index) {
   return level.file + ", layer \"" + level.layers[layer].name + "\", cell (" +
          std::to_string(index % static_cast<size_t>(level.width)) + ", " +
@@ -35,6 +38,9 @@ struct Sheet {
 
 Sheet ReadSheet(platform::FileSystem& files, const TilesetSource& t, const Palette& palette,
                 std::vector<std::string>& notes) {
+  if (t.margin < 0 || t.spacing < 0 || t.margin > kMaxTilesetSide || t.spacing > kMaxTilesetSide) {
+    throw Failure(t.where, "a margin or spacing of the tileset that no picture has");
+  }
   Sheet sheet;
   sheet.source = &t;
   try {
@@ -134,6 +140,18 @@ void CheckGrid(const LevelSource& level) {
   }
   if (level.width < 1 || level.height < 1 || level.tile_width < 1 || level.tile_height < 1) {
     throw Failure(level.file, "the map gives no size of itself or of its tiles");
+  }
+  if (level.tile_width > kScreenWidth || level.tile_height > kScreenHeight) {
+    throw LevelRefusal(level.file, "tiles of " + std::to_string(level.tile_width) + " x " +
+                                       std::to_string(level.tile_height) +
+                                       " pixels do not fit on the 320 x 200 screen");
+  }
+  // Far more than QuickBASIC holds; refused before the layers would take the memory.
+  if (static_cast<uint64_t>(level.width) * static_cast<uint64_t>(level.height) > kMaxMapCells) {
+    throw LevelRefusal(level.file, "a map of " + std::to_string(level.width) + " x " +
+                                       std::to_string(level.height) +
+                                       " cells is too large for QuickBASIC, whose arrays hold at "
+                                       "most 64 KB");
   }
 }
 

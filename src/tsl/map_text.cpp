@@ -227,8 +227,9 @@ std::string MapPart(const LevelArrays& a, const std::string& name,
        [&](size_t first) { return n.blocks + "%(" + From(n, first) + ")"; });
   const size_t table_row = a.top_tile + 1;
   for (int f = 0; f < a.forms; ++f) {
-    for (const auto& [array, words] : {std::pair{n.put, &a.put}, std::pair{n.mask, &a.mask}}) {
-      Fill(out, n, words->data() + static_cast<size_t>(f) * table_row, table_row,
+    for (const auto& table : {std::pair{n.put, &a.put}, std::pair{n.mask, &a.mask}}) {
+      const std::string& array = table.first;
+      Fill(out, n, table.second->data() + static_cast<size_t>(f) * table_row, table_row,
            [&](size_t first) { return array + "%(" + From(n, first) + ", " + Number(f) + ")"; });
     }
   }
