@@ -75,17 +75,17 @@ std::string WithoutBlanks(const std::string& text) {
   return out;
 }
 
-// Refuses a name the game defines already, but takes the game's own DIM SHARED lines of the
+// Refuses a name the game defines already, but takes the game's own REDIM SHARED lines of the
 // level's arrays (those the comment asks for) when they are the ones the level needs.
 void CheckNames(const Game& game, const std::string& output, const std::string& name,
                 const std::string& text) {
   const BasicDefinitions defined =
       ReadBasicDefinitions(game.part ? TextAroundPart(game.source, *game.part) : game.source);
   const MapNames n(name);
-  // Each array, by its name in capitals: its name and its DIM SHARED line.
+  // Each array, by its name in capitals: its name and its REDIM SHARED line.
   std::map<std::string, std::pair<std::string, std::string>> wanted;
   for (const std::string& array : {n.map, n.blocks, n.put, n.mask}) {
-    const std::string marker = "'   DIM SHARED " + array + "%(";
+    const std::string marker = "'   REDIM SHARED " + array + "%(";
     const size_t at = text.find(marker);
     wanted[Upper(array)] = {array, text.substr(at + 4, text.find('\r', at) - at - 4)};
   }
@@ -197,7 +197,7 @@ Command MapCommand() {
       "block of its own, with a mask for tiles drawn see-through); SUB DrawNAME (Col%, Row%)\n"
       "draws as many whole cells as fit on the 320 x 200 screen of SCREEN 13 from that cell\n"
       "on, the first layer solid and each one above it see-through where Tiled shows it so.\n"
-      "A comment gives the DIM SHARED lines and the CALL to add, and how a game reads a cell:\n"
+      "A comment gives the REDIM SHARED lines and the CALL to add, and how a game reads a cell:\n"
       "NAMEMap%(col, row, layer) is the tile's number as Tiled counts it, 0 for none.\n"
       "It reads orthogonal maps of fixed size, their visible tile layers in every encoding\n"
       "Tiled writes, and their tilesets embedded or in .tsx or .tsj files; each tileset\n"
@@ -207,7 +207,7 @@ Command MapCommand() {
       "arrays are refused with status 2, and nothing is written. The text goes to standard\n"
       "output or is added to GAME.bas as tsl bas adds its text; run again with the same NAME,\n"
       "it writes its part of GAME.bas again between its marker lines. GAME.bas may have the\n"
-      "DIM SHARED lines the comment gives; another name it defines already is refused.\n"
+      "REDIM SHARED lines the comment gives; another name it defines already is refused.\n"
       "  -o, --output GAME.bas the QBasic file to add the text to\n"
       "  --sub NAME            the level's name in the SUBs and arrays (default: from the map's\n"
       "                        file name; a letter, then letters and digits, at most 32)\n"

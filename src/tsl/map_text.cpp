@@ -146,12 +146,13 @@ std::string MapPart(const LevelArrays& a, const std::string& name,
           Number(a.tile_width) + " x " + Number(a.tile_height) + " pixels, " + Number(a.layers) +
           (a.layers == 1 ? " layer, " : " layers, ") + Number(a.tiles_used) +
           (a.tiles_used == 1 ? " tile." : " tiles."));
-  out.Add("' Add these lines to the start of your program:");
-  out.Add("'   DIM SHARED " + n.map + "%" + dims);
-  out.Add("'   DIM SHARED " + n.blocks + "%(0 TO " +
+  out.Add("' Add these lines to the start of your program (REDIM, so that QuickBASIC keeps the");
+  out.Add("' arrays in far memory, each up to 64 KB, not among its 64 KB of near data):");
+  out.Add("'   REDIM SHARED " + n.map + "%" + dims);
+  out.Add("'   REDIM SHARED " + n.blocks + "%(0 TO " +
           Number(static_cast<long>(a.blocks.size()) - 1) + ")");
-  out.Add("'   DIM SHARED " + n.put + "%" + tables);
-  out.Add("'   DIM SHARED " + n.mask + "%" + tables);
+  out.Add("'   REDIM SHARED " + n.put + "%" + tables);
+  out.Add("'   REDIM SHARED " + n.mask + "%" + tables);
   out.Add("'   CALL " + n.load);
   out.Add("' and draw the level in SCREEN 13 with the cell of column Col%, row Row% at the");
   out.Add("' top left of the screen (" + Number(columns) + " x " + Number(rows) +

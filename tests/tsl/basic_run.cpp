@@ -234,6 +234,7 @@ struct BasicRunner::State {
         ++i;
       } else if (line[0] == '\'') {
         if (StartsWith(line, "'   DIM SHARED ")) SharedLine(i, line.substr(15));
+        if (StartsWith(line, "'   REDIM SHARED ")) SharedLine(i, line.substr(17));
         ++i;
       } else if (StartsWith(line, "SUB ")) {
         ReadSub(lines, i);

@@ -2,7 +2,7 @@
 // and QB64 would (printable ASCII lines of fewer than 255 characters, ended by CR LF; no DATA,
 // READ, RESTORE or line label in a SUB; every variable declared, as OPTION _EXPLICIT wants, and
 // every one declared used, as QB64 -w wants; no reserved word as a name; the shared arrays from
-// the comment's DIM SHARED lines) and runs them on a model of SCREEN 13: PUT with PSET, AND and
+// the comment's DIM SHARED or REDIM SHARED lines) and runs them on a model of SCREEN 13: PUT with PSET, AND and
 // OR of the blocks in an integer array (the whole block on the screen, or "Illegal function
 // call"), BLOAD of a memory image into an array, 16-bit integers that overflow as QBasic's do,
 // and subscripts checked against the DIM lines. Anything the runner does not know is an error.

@@ -169,7 +169,7 @@ TEST_F(MapTest, NamesTheProgramHasAreRefusedAndTheProgramKept) {
   const TslRun run = Run({"map", "level.tmx", "-o", "game.bas"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("game.bas line 1 declares LevelBlocks otherwise than the level needs: "
-                         "\"DIM SHARED LevelBlocks%(10)\", not \"DIM SHARED LevelBlocks%(0 TO "),
+                         "\"DIM SHARED LevelBlocks%(10)\", not \"REDIM SHARED LevelBlocks%(0 TO "),
             std::string::npos)
       << run.err;
   EXPECT_EQ(Text(dir.Read("game.bas")), "DIM SHARED LevelBlocks%(10)\r\nPRINT 1\r\n");
@@ -184,10 +184,10 @@ TEST_F(MapTest, ASecondRunWritesItsPartAgainAndKeepsTheGame) {
   dir.Write("level.tmx", Tmx(SmallMap()));
   const TslRun first = Run({"map", "level.tmx"});
   ASSERT_EQ(first.status, 0) << first.err;
-  // The game as its maker writes it: the comment's DIM SHARED lines at its start, its own code.
+  // The game as its maker writes it: the comment's REDIM SHARED lines at its start, its own code.
   std::string game = "DEFINT A-Z\r\n";
-  for (size_t at = first.out.find("'   DIM SHARED "); at != std::string::npos;
-       at = first.out.find("'   DIM SHARED ", at + 1)) {
+  for (size_t at = first.out.find("'   REDIM SHARED "); at != std::string::npos;
+       at = first.out.find("'   REDIM SHARED ", at + 1)) {
     game += first.out.substr(at + 4, first.out.find("\r\n", at) - at - 4) + "\r\n";
   }
   game += "SCREEN 13\r\nCALL LoadLevel\r\nCALL DrawLevel(0, 0)\r\n";
