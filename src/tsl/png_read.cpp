@@ -75,9 +75,9 @@ bool Decode(Decoded& d, int max_side) {
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   png_set_read_fn(png, &d.source, ReadFromSource);
-  // Only the pixels and their colours are used. libpng would otherwise keep every text chunk
-  // inflated (a thousand zTXt of 8 MB each in a file of a few MB) and every unknown chunk; these
-  // are now skipped as they are read. IHDR, PLTE, tRNS, IDAT and IEND are still handled.
+  // Only the pixels and their colours are used. Left to its defaults, libpng keeps every text
+  // chunk inflated (a thousand zTXt of 8 MB each fit in a file of a few MB); every chunk but
+  // IHDR, PLTE, tRNS, IDAT and IEND is skipped as it is read instead.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   d.width = png_get_image_width(png, info);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basic_check.h"
+#include "support/faulty_files.h"
 #include "tsl_fixture.h"
 
 namespace tesselo::tsl::test {
@@ -185,6 +186,21 @@ TEST_F(BasGameTest, SecondRoundWritesTheSubAgainInItsPlace) {
             std::string::npos)
       << grown.err;
   EXPECT_EQ(Text(dir.Read("game.bas")), before + new_part + after);
+}
+
+// The second round reaches the disk whole or not at all.
+TEST_F(BasGameTest, SecondRoundThatFailsLeavesTheGame) {
+  ASSERT_EQ(Bas({"t.tsl"}).status, 0);
+  const std::vector<uint8_t> first = dir.Read("game.bas");
+  dir.Write("t.tsl", TileFileBytes(1, 1, {9}));
+  testing::FaultyFiles faulty({testing::BuildDir()});
+  faulty.Arm(testing::FaultPlan{testing::Fault::kDiskFull, "game.bas", 100});
+  std::ostringstream out, err;
+  EXPECT_EQ(RunTsl({"bas", "t.tsl", "-o", "game.bas"}, faulty, out, err), 1);
+  EXPECT_TRUE(err.str().starts_with("tsl: game.bas: cannot write: ")) << err.str();
+  EXPECT_GT(faulty.injected(), 0);
+  EXPECT_EQ(dir.Read("game.bas"), first);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"game.bas", "t.tsl", "u.tsl"}));
 }
 
 // Another set's part is left alone; the part of the set named is the one written again.
