@@ -119,6 +119,21 @@ TEST_F(TiledTest, AnExternalJsonTilesetGivesTheSameText) {
   EXPECT_EQ(tmj.out, with_tsx.out);
 }
 
+TEST_F(TiledTest, OpaqueTilesAboveAreDrawnWhole) {
+  std::vector<uint8_t> opaque = LevelTilePixels(1);
+  for (uint8_t& p : opaque) p = p == 0 ? 77 : p;
+  dir.Write("opaque.tsl", TileFileBytes(kSide, kSide, opaque));
+  ASSERT_EQ(Run({"tileset", "t0.tsl", "t1.tsl", "t2.tsl", "opaque.tsl", "-o", "tiles.tsx"}).status,
+            0);
+  TestMap map;
+  map.width = 8;
+  map.height = 5;
+  map.layers = {Cells(40, 3), Cells(40, 2, 3, {0, kV}, 3), Cells(40, 4, 4)};
+  const std::string text = TextOfBoth(map);
+  EXPECT_NE(text.find("3 layers"), std::string::npos);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+}
+
 TEST_F(TiledTest, LayersInGroupsAndHiddenGroupsLeftOut) {
   WriteTileset();
   TestMap map;
