@@ -36,6 +36,8 @@ struct TilesetSource {
   std::string image;  // the picture's file, as the program opens it (relative to the tileset)
   std::optional<Rgb> trans;      // the colour Tiled shows see-through in the picture
   bool separate_images = false;  // one picture a tile, which tsl does not take
+  // Animated tiles: the tile of each one's first frame, which Tiled shows of a map at rest.
+  std::map<int, int> first_frame;
 };
 
 struct TileLayer {

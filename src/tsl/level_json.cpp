@@ -41,6 +41,14 @@ TilesetSource TilesetOf(const json& node, const std::string& file, uint32_t firs
   t.columns = Int(node, "columns");
   t.margin = Int(node, "margin");
   t.spacing = Int(node, "spacing");
+  if (const auto tiles = node.find("tiles"); tiles != node.end() && tiles->is_array()) {
+    for (const json& tile : *tiles) {
+      const auto frames = tile.find("animation");
+      if (frames != tile.end() && frames->is_array() && !frames->empty()) {
+        t.first_frame[Int(tile, "id")] = Int(frames->front(), "tileid");
+      }
+    }
+  }
   if (node.contains("image")) {
     t.image = BesideFile(file, Text(node, "image"));
     t.trans = ParseHexColour(Text(node, "transparentcolor"));

@@ -204,7 +204,11 @@ Level ReadLevel(platform::FileSystem& files, const std::string& name, const Pale
       if (found == sheets.end()) {
         found = sheets.emplace(t, ReadSheet(files, *t, palette, level.notes)).first;
       }
-      const uint32_t id = tile - t->first_gid;
+      uint32_t id = tile - t->first_gid;
+      if (const auto frame = t->first_frame.find(static_cast<int>(id));
+          frame != t->first_frame.end() && frame->second >= 0) {
+        id = static_cast<uint32_t>(frame->second);
+      }
       if (found->second.columns < 1 || id >= static_cast<uint32_t>(found->second.count)) {
         throw LevelRefusal(Cell(level, l, i),
                            "tile " + std::to_string(tile) + " is in no tileset of the map (" +

@@ -37,6 +37,11 @@ TilesetSource TilesetOf(const pugi::xml_node& node, const std::string& file, uin
   t.columns = node.attribute("columns").as_int();
   t.margin = node.attribute("margin").as_int();
   t.spacing = node.attribute("spacing").as_int();
+  for (const pugi::xml_node& tile : node.children("tile")) {
+    if (const pugi::xml_node frame = tile.child("animation").child("frame")) {
+      t.first_frame[tile.attribute("id").as_int()] = frame.attribute("tileid").as_int();
+    }
+  }
   if (const pugi::xml_node image = node.child("image")) {
     t.image = BesideFile(file, image.attribute("source").as_string());
     t.trans = ParseHexColour(image.attribute("trans").as_string());

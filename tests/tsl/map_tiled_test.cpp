@@ -134,6 +134,21 @@ TEST_F(TiledTest, OpaqueTilesAboveAreDrawnWhole) {
   ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
 }
 
+TEST_F(TiledTest, AnAnimatedTileShowsItsFirstFrame) {
+  WriteTileset("tiles.tsx", 4);  // for its picture, tiles.png
+  TestMap map;
+  map.width = 6;
+  map.height = 4;
+  map.tilesets = {
+      "<tileset firstgid=\"1\" name=\"moving\" tilewidth=\"16\" tileheight=\"16\" "
+      "tilecount=\"4\" columns=\"4\"><image source=\"tiles.png\" width=\"64\" height=\"16\"/>"
+      "<tile id=\"0\"><animation><frame tileid=\"2\" duration=\"100\"/><frame tileid=\"3\" "
+      "duration=\"100\"/></animation></tile></tileset>"};
+  map.layers = {Cells(24, 2), Cells(24, 4, 2, {0, kH})};
+  const std::string text = TextOfBoth(map);
+  ExpectAsTiledDraws("level.tmx", text, "Level", 0, 0);
+}
+
 TEST_F(TiledTest, LayersInGroupsAndHiddenGroupsLeftOut) {
   WriteTileset();
   TestMap map;
