@@ -311,6 +311,24 @@ TEST_F(MapTest, TheTilesetsPictureKeepsTheIndicesAndTheSeeThroughColour) {
   EXPECT_NE(tsx.find("<image source=\"pair.png\" width=\"32\" height=\"16\"/>"), std::string::npos);
 }
 
+TEST_F(MapTest, SeventeenTilesMakeTwoRowsTheRestSeeThrough) {
+  std::vector<std::string> args = {"tileset"};
+  for (int k = 0; k < 17; ++k) args.push_back("t" + std::to_string(k % 6) + ".tsl");
+  args.insert(args.end(), {"-o", "many.tsx"});
+  const TslRun run = Run(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint8_t> png = dir.Read("many.png");
+  const Picture p = DecodePng(png, "many.png", 512);
+  ASSERT_EQ(p.width, 16 * kSide);
+  ASSERT_EQ(p.height, 2 * kSide);
+  // Tile 16 is t4, at the start of the second row; the rest of that row is colour 0.
+  EXPECT_EQ(p.indices[static_cast<size_t>(kSide * p.width + 1)], LevelTilePixels(4)[1]);
+  EXPECT_EQ(p.indices[static_cast<size_t>(2 * kSide * p.width - 1)], 0);
+  const std::string tsx = Text(dir.Read("many.tsx"));
+  EXPECT_NE(tsx.find("tilecount=\"17\" columns=\"16\""), std::string::npos) << tsx;
+  EXPECT_NE(tsx.find("<tile id=\"16\">"), std::string::npos);
+}
+
 TEST_F(MapTest, DecodesEveryEncodingToTheSameCells) {
   const std::vector<uint32_t> cells = Cells(24, 4, 3, {0, 0x80000000u, 0x60000000u});
   for (const char* encoding : {"csv", "base64", "zlib", "gzip", "zstd"}) {
