@@ -67,14 +67,15 @@ Sheet ReadSheet(platform::FileSystem& files, const TilesetSource& t, const Palet
 
 LevelTile Cut(const Sheet& sheet, uint32_t id, uint32_t tile, const std::string& where) {
   const TilesetSource& t = *sheet.source;
-  const int x0 = t.margin + static_cast<int>(id % static_cast<uint32_t>(sheet.columns)) *
-                                (t.tile_width + t.spacing);
-  const int y0 = t.margin + static_cast<int>(id / static_cast<uint32_t>(sheet.columns)) *
-                                (t.tile_height + t.spacing);
-  if (x0 + t.tile_width > sheet.picture.width || y0 + t.tile_height > sheet.picture.height) {
+  // In 64 bits: a tileset's own tile count may be any number.
+  const int64_t columns = sheet.columns;
+  const int64_t left = t.margin + int64_t{id} % columns * (t.tile_width + t.spacing);
+  const int64_t top = t.margin + int64_t{id} / columns * (t.tile_height + t.spacing);
+  if (left + t.tile_width > sheet.picture.width || top + t.tile_height > sheet.picture.height) {
     throw LevelRefusal(where, "tile " + std::to_string(tile) + " lies outside the picture " +
                                   t.image + " of " + t.where);
   }
+  const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
   LevelTile cut;
   cut.width = t.tile_width;
   cut.height = t.tile_height;
