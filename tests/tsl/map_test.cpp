@@ -216,6 +216,31 @@ TEST_F(MapTest, ASecondRunWritesItsPartAgainAndKeepsTheGame) {
   EXPECT_EQ(Text(dir.Read("game.bas")), game + now.out);
 }
 
+TEST_F(MapTest, ALargeMapsTextPointsToBsave) {
+  TestMap map;
+  map.width = 100;
+  map.height = 60;
+  map.layers = {Cells(6000, 4), Cells(6000, 4, 2)};
+  dir.Write("big.tmx", Tmx(map));
+  const TslRun text = Run({"map", "big.tmx"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_GT(text.out.size(), 60000u);
+  EXPECT_NE(text.err.find("--bsave FILE keeps the map in a file of its own"), std::string::npos)
+      << text.err;
+  const TslRun image = Run({"map", "big.tmx", "--bsave", "big.map"});
+  ASSERT_EQ(image.status, 0) << image.err;
+  EXPECT_EQ(image.err, "");
+  EXPECT_LT(image.out.size(), 20000u);
+  const std::vector<uint8_t> bytes = dir.Read("big.map");
+  ASSERT_EQ(bytes.size(), 7u + 24000u);
+  EXPECT_EQ(bytes[0], 0xFD);
+  EXPECT_EQ(bytes[5] | bytes[6] << 8, 24000);
+  BasicRunner runner(image.out, [this](const std::string& file) { return dir.Read(file); });
+  runner.Call("LoadBig");
+  ASSERT_EQ(runner.errors(), std::vector<std::string>{});
+  EXPECT_EQ(runner.Array("BigMap")->words[6000 + 99], static_cast<int16_t>(map.layers[1][99]));
+}
+
 TEST_F(MapTest, TheDefaultNameComesFromTheMapsFile) {
   dir.Write("my-cave.tmx", Tmx(SmallMap()));
   const TslRun run = Run({"map", "my-cave.tmx"});
