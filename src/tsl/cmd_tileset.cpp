@@ -134,11 +134,12 @@ Command TilesetCommand() {
       "tileset",
       "FILE.tsl... -o NAME.tsx [--transparent C] [--palette PAL]",
       "tiles as a Tiled tileset, to lay out levels with",
-      "Writes a Tiled tileset NAME.tsx and its picture NAME.png beside it: an 8-bit indexed\n"
-      "PNG in the palette's colours, one tile a cell, 16 to a row, tile k of the tileset the\n"
-      "k-th file named. Each tile keeps its file's name as its property \"file\". The tiles\n"
-      "must all be of one size (a map is one grid): another size is refused with status 2.\n"
-      "Colour C is see-through in the picture, as upper layers of a level are drawn.\n"
+      "Writes a Tiled tileset NAME.tsx and its picture NAME.png beside it: an 8-bit\n"
+      "indexed PNG in the palette's colours, one tile a cell, 16 to a row, tile k of\n"
+      "the tileset the k-th file named. Each tile keeps its file's name as its property\n"
+      "\"file\". The tiles must all be of one size (a map is one grid): another size is\n"
+      "refused with status 2. Colour C is see-through in the picture, as upper layers\n"
+      "of a level are drawn.\n"
       "  -o, --output NAME.tsx the tileset to write (NAME.png is written beside it)\n"
       "  --transparent C       the see-through colour index, 0 to 255 (default 0)\n" +
           std::string(kPaletteOptionHelp),
