@@ -103,7 +103,7 @@ struct BasicRunner::State {
   std::map<std::string, BasicArrayValue> arrays;  // by name in capitals
   std::map<std::string, Sub> subs;
   std::array<uint8_t, kScreen13Width * kScreen13Height> screen{};
-  int puts = 0;
+  std::vector<PutCall> puts;
   // While a SUB runs:
   std::map<std::string, Value> vars;
   std::optional<std::string> segment;  // the array DEF SEG = VARSEG selected
@@ -576,6 +576,11 @@ struct BasicRunner::State {
     }
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (2 * first + 4 + bytes > 2 * a.words.size()) throw BasicError("a block past its array");
+    PutCall call{static_cast<int>(x), static_cast<int>(y), {}, action};
+    for (size_t b = 2 * first; b < 2 * first + 4 + bytes; ++b) {
+      const auto u = static_cast<uint16_t>(a.words[b / 2]);
+      call.block.push_back(static_cast<uint8_t>(b % 2 == 0 ? u & 0xFF : u >> 8));
+    }
     for (size_t k = 0; k < bytes; ++k) {
       const size_t b = 2 * first + 4 + k;
       const auto u = static_cast<uint16_t>(a.words[b / 2]);
@@ -593,7 +598,7 @@ struct BasicRunner::State {
         throw BasicError("a PUT action the runner does not take: " + action);
       }
     }
-    ++puts;
+    puts.push_back(std::move(call));
   }
 
   static bool Is(Parser& p, const std::string& symbol) { return p.Is(symbol); }
@@ -768,7 +773,7 @@ const BasicArrayValue* BasicRunner::Array(const std::string& name) const {
   return found == s_->arrays.end() ? nullptr : &found->second;
 }
 
-int BasicRunner::Puts() const {
+const std::vector<PutCall>& BasicRunner::Puts() const {
   return s_->puts;
 }
 

@@ -2,10 +2,10 @@
 // and QB64 would (printable ASCII lines of fewer than 255 characters, ended by CR LF; no DATA,
 // READ, RESTORE or line label in a SUB; every variable declared, as OPTION _EXPLICIT wants, and
 // every one declared used, as QB64 -w wants; no reserved word as a name; the shared arrays from
-// the comment's DIM SHARED or REDIM SHARED lines) and runs them on a model of SCREEN 13: PUT with PSET, AND and
-// OR of the blocks in an integer array (the whole block on the screen, or "Illegal function
-// call"), BLOAD of a memory image into an array, 16-bit integers that overflow as QBasic's do,
-// and subscripts checked against the DIM lines. Anything the runner does not know is an error.
+// the comment's DIM SHARED or REDIM SHARED lines) and runs them on a model of SCREEN 13: PUT with
+// PSET, AND and OR of the blocks in an integer array (the whole block on the screen, or "Illegal
+// function call"), BLOAD of a memory image into an array, 16-bit integers that overflow as QBasic's
+// do, and subscripts checked against the DIM lines. Anything the runner does not know is an error.
 #pragma once
 
 #include <array>
@@ -27,6 +27,13 @@ struct BasicArrayValue {
   std::vector<int16_t> words;               // the first index counting fastest, as in QBasic
 };
 
+// A PUT as it ran: where, the block's bytes (header and pixels), and PSET, AND or OR.
+struct PutCall {
+  int x = 0, y = 0;
+  std::vector<uint8_t> block;
+  std::string action;
+};
+
 class BasicRunner {
  public:
   // `files` gives the bytes of a file BLOAD names (empty when it is not there).
@@ -41,7 +48,7 @@ class BasicRunner {
 
   const std::array<uint8_t, kScreen13Width * kScreen13Height>& screen() const;
   const BasicArrayValue* Array(const std::string& name) const;
-  int Puts() const;  // PUT statements run so far
+  const std::vector<PutCall>& Puts() const;  // the PUT statements run so far, in order
 
  private:
   struct State;

@@ -2,6 +2,10 @@
 // text keeps, and the checker's SCREEN 13 runner catching what a game would trip over.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "device/blocks.h"
+#include "device/screen.h"
 #include "level_fixture.h"
 #include "tsl/level.h"
 #include "tsl/level_blocks.h"
@@ -136,8 +140,38 @@ TEST_F(MapTest, TheTextKeepsQuickBasicsRulesWithTheLongestName) {
   runner.Call("Load" + name);
   runner.Call("Draw" + name, {0, 0});
   EXPECT_EQ(runner.errors(), std::vector<std::string>{});
-  EXPECT_GT(runner.Puts(), 0);
+  EXPECT_FALSE(runner.Puts().empty());
   EXPECT_EQ(Run({"map", "level.tmx", "--sub", name + "Q"}).status, 2);
+}
+
+// The runner's SCREEN 13 is held to the program's own device layer: every PUT it ran, made again
+// with the device layer's PutBlock, leaves the same screen.
+TEST_F(MapTest, TheRunnersPutsAreTheDeviceLayersPutBlock) {
+  TestMap map = SmallMap();
+  map.width = 25;
+  map.height = 14;
+  map.layers = {Cells(350, 4, 7), Cells(350, 4, 2, {0, 0x80000000u, 0x60000000u})};
+  dir.Write("level.tmx", Tmx(map));
+  const TslRun run = Run({"map", "level.tmx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  BasicRunner runner(run.out);
+  runner.Call("LoadLevel");
+  runner.Call("DrawLevel", {2, 1});
+  ASSERT_EQ(runner.errors(), std::vector<std::string>{});
+  testing::TestProgram program;
+  program.EnterGraphics();
+  std::set<std::string> actions;
+  for (const PutCall& put : runner.Puts()) {
+    const device::PutAction action = put.action == "PSET"  ? device::PutAction::kCopy
+                                     : put.action == "AND" ? device::PutAction::kAnd
+                                                           : device::PutAction::kOr;
+    device::PutBlock(program.m, static_cast<int16_t>(put.x), static_cast<int16_t>(put.y), put.block,
+                     action);
+    actions.insert(put.action);
+  }
+  EXPECT_EQ(actions, (std::set<std::string>{"AND", "OR", "PSET"}));
+  const auto& screen = runner.screen();
+  EXPECT_EQ(program.Screen(), std::vector<uint8_t>(screen.begin(), screen.end()));
 }
 
 TEST_F(MapTest, TheMapArrayHoldsTiledsNumbersAndFlips) {
