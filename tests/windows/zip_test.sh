@@ -21,7 +21,8 @@ problem() {
 top=$work/$(basename "$zip" .zip)
 for f in tesselo.exe tsl.exe README.txt fontdata.dat tesselo.pal bgpic.tsl tilebutt.tsl \
   tilemove.tsl tilecol.tsl tilesize.tsl tileed1.tsl soon.tsl licences/SDL2.txt \
-  licences/libpng.txt licences/zlib.txt licences/mingw-w64.txt licences/gcc-runtime.txt; do
+  licences/libpng.txt licences/zlib.txt licences/mingw-w64.txt licences/gcc-runtime.txt \
+  licences/pugixml.txt licences/zstd.txt licences/nlohmann-json.txt; do
   [ -s "$top/$f" ] || problem "the zip lacks $f (or it is empty)"
 done
 extra=$(cd "$top" && find . -type f | sed 's#^\./##' | grep -Ev '^(tesselo\.exe|tsl\.exe|README\.txt|fontdata\.dat|tesselo\.pal|[a-z0-9]+\.tsl|licences/[A-Za-z0-9-]+\.txt)$')
