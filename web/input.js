@@ -61,7 +61,8 @@ export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
     }
   });
   typing.addEventListener('input', () => {
-    for (const c of typing.value) type(c);
+    // Letters composed, as the program knows them: "e" and an accent typed as one "é".
+    for (const c of typing.value.normalize('NFC')) type(c);
     typing.value = '';
   });
   $('escape').addEventListener('click', () => type('Escape'));

@@ -1,7 +1,9 @@
 #include "device/file_name.h"
 
 #include <optional>
+#include <string>
 
+#include "platform/device_names.h"
 #include "platform/text_forms.h"
 
 namespace tesselo::device {
@@ -15,30 +17,28 @@ bool IsControl(char32_t c) {
 
 }  // namespace
 
-bool IsDeviceName(std::string_view base) {
-  // DOS and Windows ignore blanks at the end of a name, and its letter case.
-  const std::string name = platform::FoldCase(base.substr(0, base.find_last_not_of(' ') + 1));
-  if (name == "con" || name == "nul" || name == "aux" || name == "prn") return true;
-  if (name.size() < 4 || (name.compare(0, 3, "com") != 0 && name.compare(0, 3, "lpt") != 0)) {
-    return false;
+NameFault FindNameFault(std::string_view base) {
+  using Kind = NameFault::Kind;
+  if (base.empty()) return {Kind::kEmpty, ""};
+  if (base.front() == '-') return {Kind::kLeadingDash, ""};
+  size_t pos = 0;
+  while (pos < base.size()) {
+    const size_t start = pos;
+    const std::optional<char32_t> c = platform::NextUtf8(base, pos);
+    if (!c) return {Kind::kBrokenText, ""};
+    if (IsControl(*c)) return {Kind::kControl, ""};
+    const std::string character(base.substr(start, pos - start));
+    if (!platform::Cp437Code(*c)) return {Kind::kNotInCodePage, character};
+    if (*c < 0x80 && kRefusedCharacters.find(static_cast<char>(*c)) != std::string_view::npos) {
+      return {Kind::kRefused, character};
+    }
   }
-  // COM1 to COM9 and LPT1 to LPT9, and with the superscript digits Windows also reserves.
-  const std::string_view number = std::string_view(name).substr(3);
-  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\u00B9" ||
-         number == "\u00B2" || number == "\u00B3";
+  if (IsDeviceName(base)) return {Kind::kDeviceName, ""};
+  return {};
 }
 
 bool IsSoundFileName(std::string_view base) {
-  if (base.empty() || base.front() == '-') return false;
-  size_t pos = 0;
-  while (pos < base.size()) {
-    const std::optional<char32_t> c = platform::NextUtf8(base, pos);
-    if (!c || IsControl(*c) || !platform::Cp437Code(*c)) return false;
-    if (*c < 0x80 && kRefusedCharacters.find(static_cast<char>(*c)) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return !IsDeviceName(base);
+  return FindNameFault(base).kind == NameFault::Kind::kNone;
 }
 
 RuledName ApplyNameRule(std::string_view given, std::string_view extension, NameText text) {

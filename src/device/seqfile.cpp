@@ -168,10 +168,10 @@ void AppendItems(NumberedFile& file, std::initializer_list<TextItem> items, bool
 
 }  // namespace
 
-void OpenInput(Machine& m, const std::string& name, int file_number) {
+void OpenInput(Machine& m, const std::string& name, int file_number, FileSource source) {
   NumberedFile& file = FreeSlot(m, name, file_number);
   std::unique_ptr<platform::FileHandle> handle;
-  CheckFileResult(HostOf(m).files().OpenForReading(name, handle), name);
+  CheckFileResult(OpenToRead(m, name, source, handle), name);
   Discard(file);
   file.mode = NumberedFile::Mode::kInput;
   file.name = name;

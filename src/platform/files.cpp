@@ -9,6 +9,10 @@ bool FileSystem::Exists(const std::string& name) {
   return error != FileError::kNotFound && error != FileError::kPathNotFound;
 }
 
+FileError FileSystem::OpenShipped(const std::string&, std::unique_ptr<FileHandle>&) {
+  return FileError::kNotFound;
+}
+
 std::string FileErrorText(FileError error) {
   switch (error) {
     case FileError::kOk:
@@ -20,13 +24,13 @@ std::string FileErrorText(FileError error) {
     case FileError::kBadName:
       return "not a usable file name";
     case FileError::kAccessDenied:
-      return "permission denied";
+      return "Permission denied";
     case FileError::kNotAFile:
       return "not a plain file";
     case FileError::kAlreadyExists:
       return "the name is taken";
     case FileError::kDiskFull:
-      return "the disk is full";
+      return "Disk full";
     case FileError::kTooManyFiles:
       return "too many open files";
     case FileError::kIoError:

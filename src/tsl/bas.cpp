@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "platform/path_text.h"
 #include "tsl/sheet.h"
 
 namespace tesselo::tsl {
@@ -77,7 +78,7 @@ std::string Hex(const std::vector<int16_t>& words) {
 }  // namespace
 
 std::string NameStem(const std::string& file) {
-  std::string leaf = file.substr(file.find_last_of('/') + 1);
+  std::string leaf(platform::LeafOf(file));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string stem;
   bool capital = true;

@@ -153,6 +153,18 @@ std::string LineText(std::string_view source, size_t number) {
   return std::string(line);
 }
 
+// The type after AS at words[k]: INTEGER, QB64's _UNSIGNED LONG, STRING * 10 or a TYPE's name.
+std::string ReadType(const std::vector<std::string>& s, size_t& k) {
+  if (k >= s.size()) return "";
+  std::string type = s[k++];
+  if (type == "_UNSIGNED" && k < s.size()) type += " " + s[k++];
+  if (k + 1 < s.size() && s[k] == "*") {
+    type += " * " + s[k + 1];
+    k += 2;
+  }
+  return type;
+}
+
 // What the statements so far make of a name without suffix or AS: DEFINT A-Z and its kind.
 class Defaults {
  public:
@@ -166,15 +178,23 @@ class Defaults {
          {"DEFDBL", "DOUBLE"},
          {"DEFSTR", "STRING"}}};
     if (s.size() >= 3 && s[0] == "OPTION" && s[1] == "BASE") base_ = s[2];
-    for (const auto& [statement, type] : kDefs) {
-      if (s[0] != statement) continue;
-      for (size_t k = 1; k < s.size(); ++k) {
-        if (s[k].size() != 1 || !std::isalpha(static_cast<unsigned char>(s[k][0]))) continue;
-        char last = s[k][0];
-        if (k + 2 < s.size() && s[k + 1] == "-" && s[k + 2].size() == 1) last = s[k + 2][0];
-        for (char c = s[k][0]; c >= 'A' && c <= last && c <= 'Z'; ++c) {
-          types_[static_cast<size_t>(c - 'A')] = type;
-        }
+    std::string type;
+    size_t letters_end = s.size();
+    for (const auto& [statement, statement_type] : kDefs) {
+      if (s[0] == statement) type = statement_type;
+    }
+    if (s[0] == "_DEFINE") {  // QB64: _DEFINE A-Z AS INTEGER
+      letters_end = static_cast<size_t>(std::find(s.begin(), s.end(), "AS") - s.begin());
+      size_t k = letters_end + 1;
+      type = ReadType(s, k);
+    }
+    if (type.empty()) return;
+    for (size_t k = 1; k < letters_end; ++k) {
+      if (s[k].size() != 1 || !std::isalpha(static_cast<unsigned char>(s[k][0]))) continue;
+      char last = s[k][0];
+      if (k + 2 < letters_end && s[k + 1] == "-" && s[k + 2].size() == 1) last = s[k + 2][0];
+      for (char c = s[k][0]; c >= 'A' && c <= last && c <= 'Z'; ++c) {
+        types_[static_cast<size_t>(c - 'A')] = type;
       }
     }
   }
@@ -186,21 +206,9 @@ class Defaults {
   const std::string& base() const { return base_; }
 
  private:
-  std::array<std::string_view, 26> types_{};
+  std::array<std::string, 26> types_{};
   std::string base_ = "0";
 };
-
-// The type after AS at words[k]: INTEGER, QB64's _UNSIGNED LONG, STRING * 10 or a TYPE's name.
-std::string ReadType(const std::vector<std::string>& s, size_t& k) {
-  if (k >= s.size()) return "";
-  std::string type = s[k++];
-  if (type == "_UNSIGNED" && k < s.size()) type += " " + s[k++];
-  if (k + 1 < s.size() && s[k] == "*") {
-    type += " * " + s[k + 1];
-    k += 2;
-  }
-  return type;
-}
 
 // "L TO U" of one dimension of whole numbers, "" for none, else the words as written.
 std::string Bounds(const std::vector<std::string>& words, const std::string& base) {

@@ -7,6 +7,7 @@
 
 #include "device/fatal_error.h"
 #include "device/seqfile.h"
+#include "platform/path_text.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
 #include "tsl/commands.h"
@@ -111,7 +112,7 @@ void CheckNames(const Game& game, const std::string& output, const std::string& 
 }
 
 std::string Extension(const std::string& name) {
-  const std::string leaf = name.substr(name.find_last_of('/') + 1);
+  const std::string leaf(platform::LeafOf(name));
   const size_t dot = leaf.find_last_of('.');
   return dot == std::string::npos ? "" : leaf.substr(dot);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "tsl/bas.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
@@ -39,10 +40,6 @@ std::string XmlText(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string Leaf(const std::string& name) {
-  return name.substr(name.find_last_of('/') + 1);
 }
 
 std::string Size(const Tile& tile) {
@@ -120,8 +117,8 @@ int Run(Context& context, const Arguments& args) {
   }
   WriteFileBytes(context.files, picture,
                  EncodeIndexedPng(width, height, indices, palette, transparent));
-  const std::string xml =
-      TilesetXml(NameStem(*output), Leaf(picture), args.operands, tiles[0], columns, width, height);
+  const std::string xml = TilesetXml(NameStem(*output), std::string(platform::LeafOf(picture)),
+                                     args.operands, tiles[0], columns, width, height);
   WriteFileBytes(context.files, *output,
                  std::span(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()));
   return kExitOk;

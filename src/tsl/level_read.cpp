@@ -1,8 +1,10 @@
 // A map read whole: its grid checked, and every tile its cells use cut from its tileset's
 // picture, in the palette.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 #include "tsl/level.h"
 #include "tsl/outputs.h"
@@ -119,9 +121,14 @@ std::string LayerLookNote(const std::string& file, const std::string& layer,
 }
 
 std::string BesideFile(const std::string& naming_file, const std::string& named) {
-  if (named.empty() || named[0] == '/') return named;
-  const size_t slash = naming_file.find_last_of('/');
-  return slash == std::string::npos ? named : naming_file.substr(0, slash + 1) + named;
+  // From the root, or (on Windows) from a drive: as it stands.
+  const bool drive = platform::kHostPathStyle == platform::PathStyle::kWindows &&
+                     named.size() >= 2 && std::isalpha(static_cast<unsigned char>(named[0])) &&
+                     named[1] == ':';
+  if (named.empty() || platform::IsPathSeparator(named[0]) || drive) {
+    return named;
+  }
+  return std::string(platform::DirectoryOf(naming_file)) + named;
 }
 
 void CheckGrid(const LevelSource& level) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "device/file_name.h"
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 
 namespace tesselo::tsl {
@@ -38,7 +39,7 @@ int NumberDigits(int count) {
 
 std::string DefaultSlicePrefix(const std::string& picture_name, int count) {
   const int digits = NumberDigits(count);
-  std::string leaf = picture_name.substr(picture_name.find_last_of('/') + 1);
+  std::string leaf(platform::LeafOf(picture_name));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string prefix;
   for (char c : leaf) {

@@ -124,6 +124,30 @@ TEST(PngChunksTest, LargeAncillaryChunksAreReadPast) {
   EXPECT_EQ(picture.indices, indices);
 }
 
+// A file is read as libpng goes, never held whole: a file of 12 MB of text costs no 12 MB.
+TEST_F(TslTest, ImportReadsAFileAsItGoes) {
+  std::vector<uint8_t> indices;
+  dir.Write("long.png", WithChunks(Chunk("tEXt", std::vector<uint8_t>(12 << 20, 'c')), indices));
+  const PeakMemory peak;
+  const TslRun run = Run({"import", "long.png", "-o", "long.tsl"});
+  const std::optional<long> growth_kb = peak.Growth();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Exists("long.tsl"));
+  if (!growth_kb) GTEST_SKIP() << "this system does not tell a process its peak memory";
+  EXPECT_LT(*growth_kb, 4 << 10) << "reading it took " << *growth_kb << " kB";
+}
+
+// Past the read limit the file is refused as too large, however little of it is pixels.
+TEST_F(TslTest, ImportRefusesAFileBeyondTheLimit) {
+  std::vector<uint8_t> indices;
+  dir.Write("huge.png",
+            WithChunks(Chunk("tEXt", std::vector<uint8_t>(kPngReadLimit, 'c')), indices));
+  const TslRun run = Run({"import", "huge.png", "-o", "huge.tsl"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tsl: huge.png: a PNG of more than 16 MB is too large\n");
+  EXPECT_FALSE(dir.Exists("huge.tsl"));
+}
+
 TEST_F(TslTest, ImportOfATextBombGivesTheTile) {
   std::vector<uint8_t> indices;
   dir.Write("bomb.png", WithChunks(TextBomb(1 << 20), indices));

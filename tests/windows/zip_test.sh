@@ -19,13 +19,14 @@ problem() {
   exit 1
 }
 top=$work/$(basename "$zip" .zip)
-for f in tesselo.exe tsl.exe README.txt fontdata.dat tesselo.pal bgpic.tsl tilebutt.tsl \
-  tilemove.tsl tilecol.tsl tilesize.tsl tileed1.tsl soon.tsl licences/SDL2.txt \
+for f in tesselo.exe tsl.exe README.txt data/fontdata.dat data/tesselo.pal data/bgpic.tsl \
+  data/tilebutt.tsl data/tilemove.tsl data/tilecol.tsl data/tilesize.tsl data/tileed1.tsl \
+  data/soon.tsl licences/SDL2.txt \
   licences/libpng.txt licences/zlib.txt licences/mingw-w64.txt licences/gcc-runtime.txt \
   licences/pugixml.txt licences/zstd.txt licences/nlohmann-json.txt; do
   [ -s "$top/$f" ] || problem "the zip lacks $f (or it is empty)"
 done
-extra=$(cd "$top" && find . -type f | sed 's#^\./##' | grep -Ev '^(tesselo\.exe|tsl\.exe|README\.txt|fontdata\.dat|tesselo\.pal|[a-z0-9]+\.tsl|licences/[A-Za-z0-9-]+\.txt)$')
+extra=$(cd "$top" && find . -type f | sed 's#^\./##' | grep -Ev '^(tesselo\.exe|tsl\.exe|README\.txt|data/(fontdata\.dat|tesselo\.pal|[a-z0-9]+\.tsl)|licences/[A-Za-z0-9-]+\.txt)$')
 [ -z "$extra" ] || problem "the zip holds files it should not: $extra"
 grep -q $'\r$' "$top/README.txt" || problem "README.txt lacks the CR LF line ends of Windows"
 
@@ -55,7 +56,7 @@ env -u TESSELO_DATA "$wine_run" "$wine_prefix" "$top/tsl.exe" png soon.tsl -o so
   >/dev/null 2>err.txt || problem "the unpacked tsl.exe failed: $(cat err.txt)"
 [ -s soon.png ] || problem "tsl.exe wrote no soon.png"
 # Windows' device names are in every folder: never read as files.
-for device in NUL con.tsl COM1.txt lpt9; do
+for device in NUL con.tsl COM1.txt lpt9 CONIN\$ conout\$.tsl CLOCK\$; do
   said=$(env -u TESSELO_DATA "$wine_run" "$wine_prefix" "$top/tsl.exe" info "$device" 2>&1 | tr -d '\r')
   [ "$said" = "tsl: $device: cannot read: not a plain file" ] ||
     problem "tsl.exe info $device: $said"

@@ -1,33 +1,16 @@
-#include "platform/windows/file_names.h"
-
 #include <algorithm>
 
+#include "platform/device_names.h"
+#include "platform/path_text.h"
 #include "platform/text_forms.h"
+#include "platform/windows/windows_file_names.h"
 
 namespace tesselo::platform::file_names {
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
 bool IsDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
-}
-
-// Names Windows takes for its devices in every folder, with any extension (CON, NUL.txt,
-// COM1, ...): opening one opens the device, which may already do something.
-bool IsDeviceName(const std::string& base) {
-  std::string stem = base.substr(0, base.find('.'));
-  while (!stem.empty() && (stem.back() == ' ')) stem.pop_back();
-  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
-      stem == "CONOUT$") {
-    return true;
-  }
-  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-         stem[3] >= '1' && stem[3] <= '9';
 }
 
 bool IsDirectory(const std::string& path) {
@@ -38,10 +21,8 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 SplitName Split(const std::string& name) {
-  size_t cut = name.find_last_of("/\\");
-  if (cut == std::string::npos && IsDriveLetter(name)) cut = 1;
-  if (cut == std::string::npos) return {"", name};
-  return {name.substr(0, cut + 1), name.substr(cut + 1)};
+  const size_t leaf = LeafStart(name, PathStyle::kWindows);
+  return {name.substr(0, leaf), name.substr(leaf)};
 }
 
 // Windows keeps names of up to 255 UTF-16 units.
@@ -61,7 +42,8 @@ bool IsBadName(const std::string& name) {
 }
 
 bool IsRooted(const std::string& name) {
-  return (!name.empty() && IsSeparator(name.front())) || IsDriveLetter(name);
+  return (!name.empty() && IsPathSeparator(name.front(), PathStyle::kWindows)) ||
+         IsDriveLetter(name);
 }
 
 DWORD Attributes(const std::string& path) {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/native/disk_file_names.h"
 
 namespace tesselo::platform {
 namespace {
@@ -37,6 +37,17 @@ FileError HostFileSystem::OpenForReading(const std::string& name,
     }
   }
   return here;
+}
+
+FileError HostFileSystem::OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  FileError first = FileError::kNotFound;
+  for (const auto& dir : data_dirs_) {
+    const FileError e = OpenUnder(file_names::DirectoryPrefix(dir), name, out);
+    if (e == FileError::kOk) return e;
+    if (first == FileError::kNotFound) first = e;
+  }
+  return first;
 }
 
 FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
