@@ -63,7 +63,7 @@ const directory = {
 
 // `changed(names)`: after every change of the list.
 export function createFiles({state, storage, $, openTile = null, changed = () => {}}) {
-  const held = new Map();     // what this tab holds: name -> {bytes, version}
+  const held = new Map();     // what this tab holds: name -> {bytes, version, time}
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
   const deleted = new Map();  // files just deleted, which can still be brought back
@@ -194,7 +194,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   // Stores `bytes` as `name` unless the stored version is no longer `basedOn()`; this tab holds
   // them either way, and a conflict is put to the user.
   function store(name, bytes, basedOn, what) {
-    held.set(name, {bytes, version: held.get(name)?.version ?? null});
+    held.set(name, {bytes, version: held.get(name)?.version ?? null, time: Date.now()});
     show();
     return queue(async () => {
       const result = await storage.write(name, bytes, basedOn());
@@ -202,6 +202,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
         askWhichToKeep(name, bytes, result.conflict, what);
       } else if (held.has(name)) {
         held.get(name).version = result.version;
+        held.get(name).time = result.time;
         seen.set(name, result.version);
       }
       show();
@@ -249,7 +250,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   // Makes this tab hold the stored state of a file: `file` (null bytes: no such file).
   function take(file) {
     if (file.bytes) {
-      held.set(file.name, {bytes: file.bytes, version: file.version});
+      held.set(file.name, {bytes: file.bytes, version: file.version, time: file.time ?? null});
       inProgram((dir) => dir.put(file.name, file.bytes));
     } else {
       held.delete(file.name);
@@ -355,7 +356,8 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
     },
     names: () => [...held.keys()],
     programFiles: () => directory.files(),
-    entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes}))
+    // Each with the time it was stored (null where the storage does not know).
+    entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes, time: file.time}))
         .sort((a, b) => a.name.localeCompare(b.name)),
     // Once every change made so far is stored.
     settled: () => writes,

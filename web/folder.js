@@ -119,14 +119,16 @@ class FolderStorage {
       if (entry.kind !== 'file' || !takesName(name)) continue;
       const file = await entry.getFile();
       if (file.size > MAX_BYTES) continue;
-      files.push({name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file)});
+      files.push({name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file),
+                  time: file.lastModified});
     }
     return files;
   }
 
   async read(name) {
     const file = await this.file(name);
-    return file ? {name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file)}
+    return file ? {name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file),
+                   time: file.lastModified}
                 : null;
   }
 
@@ -141,7 +143,8 @@ class FolderStorage {
     }
     await writeWhole(this.dir, name, bytes);
     this.tell(name);
-    return {version: versionOf(await this.file(name))};
+    const written = await this.file(name);
+    return {version: versionOf(written), time: written.lastModified};
   }
 
   async remove(name) {

@@ -166,8 +166,9 @@ function openTile(name) {
 async function downloadAll() {
   if (!files) return;
   const {zip} = await import('./zip.js');
-  files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes}) => ({
-    name, bytes, time: new Date(),
+  const now = new Date();
+  files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes, time}) => ({
+    name, bytes, time: time === null ? now : new Date(time),
   }))));
 }
 

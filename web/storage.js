@@ -1,16 +1,17 @@
 // Where the page keeps the program's files between visits. Every kind of storage offers the same
 // few calls, so the rest of the page does not care which one it has:
 //   kept                      false when nothing outlives the tab
-//   list()                    every file: [{name, bytes, version}]
+//   list()                    every file: [{name, bytes, version, time}]
 //   read(name)                one file, or null
 //   write(name, bytes, basedOn)
 //                             stores a file whole, unless the stored version is no longer
 //                             `basedOn` (a version, or null for "no such file"; undefined
 //                             replaces whatever is there): then {conflict: file} and nothing
-//                             changes; otherwise {version}
+//                             changes; otherwise {version, time}
 //   remove(name)              deletes a file
 //   onChange(listener)        listener(name) after another tab changed that file
-// A version names one stored state of a file; every write makes a new one.
+// A version names one stored state of a file; every write makes a new one. A file's time is
+// when it was stored (milliseconds since 1970), null where the storage does not know.
 
 const DB_NAME = 'tesselo';
 const STORE = 'files';
@@ -49,12 +50,15 @@ class BrowserStorage {
 
   async list() {
     const records = await request(this.db.transaction(STORE).objectStore(STORE).getAll());
-    return records.map(({name, bytes, version}) => ({name, bytes, version: version ?? null}));
+    return records.map(({name, bytes, version, saved}) =>
+      ({name, bytes, version: version ?? null, time: saved ?? null}));
   }
 
   async read(name) {
     const record = await request(this.db.transaction(STORE).objectStore(STORE).get(name));
-    return record ? {name, bytes: record.bytes, version: record.version ?? null} : null;
+    return record ? {name, bytes: record.bytes, version: record.version ?? null,
+                     time: record.saved ?? null}
+                  : null;
   }
 
   change(name, work) {
@@ -80,8 +84,9 @@ class BrowserStorage {
           return;
         }
         const version = newVersion();
-        store.put({name, bytes, version, saved: Date.now()});
-        done({version});
+        const saved = Date.now();
+        store.put({name, bytes, version, saved});
+        done({version, time: saved});
       };
     });
   }
@@ -120,8 +125,9 @@ class TabStorage {
       return {conflict: now ?? {name, bytes: null, version: null}};
     }
     const version = newVersion();
-    this.files.set(name, {name, bytes, version});
-    return {version};
+    const time = Date.now();
+    this.files.set(name, {name, bytes, version, time});
+    return {version, time};
   }
 
   async remove(name) {
