@@ -113,7 +113,8 @@ mergeInto(LibraryManager.library, {
     };
     canvas.addEventListener('pointerdown', function(event) {
       event.preventDefault();
-      canvas.focus({preventScroll: true});
+      // The pointer gives the screen the keys, as a click on a control does: no focus ring.
+      canvas.focus({preventScroll: true, focusVisible: false});
       if (event.pointerType === 'mouse') {
         held |= mouseButtons(event);
       } else {
