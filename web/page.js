@@ -14,8 +14,31 @@ const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLow
 
 const fileParts =
     Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
-// Asked for once the first picture is there, so that they are at hand when needed.
-const laterParts = () => Promise.all([import('./offline.js'), import('./help.js')]);
+// The parts of the page's controls, asked for once the first picture is there (or when a control
+// wants one sooner), so that they are at hand when needed, with a network or without one.
+let later = null;
+function laterParts() {
+  if (later) return later;
+  later = {
+    offline: import('./offline.js'),
+    help: import('./help.js'),
+    zip: import('./zip.js'),
+    crc32: import('./crc32.js'),
+  };
+  const waits = Object.entries(later).map(([name, part]) => part.catch((e) => {
+    console.warn(`Part of the page (${name}.js) could not be loaded: ${e.message}`);
+  }));
+  waits.push(later.help.then(({helpLoaded}) => helpLoaded, () => {}));
+  Promise.all(waits).then(() => {
+    state.partsLoaded = true;
+  });
+  return later;
+}
+
+// What a control says when a part it needs did not come.
+const partMissing = (what) => what + ' needs a part of the page that did not come: the ' +
+    'network is down, and this browser has not yet stored the page for use without one. ' +
+    'Reload the page once the network is back.';
 
 // What the page knows of the run, read by the browser tests too.
 const state = window.tesselo = {
@@ -27,6 +50,7 @@ const state = window.tesselo = {
   sleeps: 0,
   firstFrameMs: null,      // since the page was opened
   filesLoaded: false,      // the stored files are in the program's directory
+  partsLoaded: false,      // the parts of the page's controls have come, or failed to
   pendingWrites: 0,
   filesAdded: 0,           // rounds of "Add files..." or drops done
   questions: 0,            // names taken, waiting for replace or cancel
@@ -49,7 +73,7 @@ function reveal() {
   document.body.classList.remove('starting');
   input = setUpInput({state, $, clearMessages, toggleFullScreen});
   if (state.running) input.programStarted();
-  laterParts().catch((e) => console.warn('Part of the page could not be loaded: ' + e.message));
+  laterParts();
 }
 setTimeout(reveal, Math.max(0, 250 - performance.now()));
 
@@ -135,10 +159,30 @@ function screenshotName() {
   return 'tesselo-' + String(lastShot).padStart(3, '0') + '.png';
 }
 
+// Whether the page can be loaded again: from the service worker's store, or over the network.
+async function canLoad(address) {
+  if (navigator.serviceWorker?.controller) return true;
+  try {
+    await fetch(address, {method: 'HEAD', cache: 'no-store'});
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+const NO_RESTART = 'Tesselo cannot start again without a network: this browser has not yet ' +
+    'stored the page for use without one. Your files are kept; try again once the network ' +
+    'is back.';
+
 // Starts the program again at `address` (this one by default), once every change is stored,
 // after `change()` (a new place for the files, say); asks first when the editor holds a tile
-// that differs from its file.
-async function restart(change = null, address = location.href) {
+// that differs from its file. Where the page cannot be loaded again, says so in `place`
+// instead, and nothing changes.
+async function restart(change = null, address = location.href, place = $('list-note')) {
+  if (!(await canLoad(address))) {
+    if (place) say(place, NO_RESTART);
+    return;
+  }
   if (state.unsaved && !window.confirm('Tesselo starts again. The changes to the tile in the ' +
                                        'editor that are not saved are lost. Go on?')) {
     return;
@@ -165,7 +209,13 @@ function openTile(name) {
 
 async function downloadAll() {
   if (!files) return;
-  const {zip} = await import('./zip.js');
+  let zip;
+  try {
+    ({zip} = await laterParts().zip);
+  } catch (e) {
+    say($('download-note'), partMissing('Download all'));
+    return;
+  }
   const now = new Date();
   files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes, time}) => ({
     name, bytes, time: time === null ? now : new Date(time),
@@ -242,7 +292,9 @@ async function openFiles() {
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
   const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
     keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
-  setUpFolder({storage: opened, $, restart, say: (text) => say($('folder-note'), text)});
+  setUpFolder({storage: opened, $, restart: (change) => restart(change, location.href,
+                                                               $('folder-note')),
+               say: (text) => say($('folder-note'), text)});
   await loaded.load();
   storage = opened;
   files = loaded;
@@ -261,7 +313,7 @@ function installFiles() {
   // Noted first, so the start after this one waits.
   if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
       keepStartHint(true)) {
-    restart();
+    restart(null, location.href, null);
   }
 }
 
@@ -304,7 +356,10 @@ window.Module = {
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
-    crc32: () => import('./crc32.js').then(({crc32}) => crc32),
+    crc32: () => laterParts().crc32.then(({crc32}) => crc32, () => {
+      throw new Error(partMissing('The screenshot'));
+    }),
+    screenshotFailed: (e) => say($('shot-note'), e.message),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
@@ -323,7 +378,7 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      import('./offline.js').then(({keepForOffline}) => keepForOffline());
+      laterParts().offline.then(({keepForOffline}) => keepForOffline(), () => {});
     },
   },
 };
@@ -350,10 +405,8 @@ window.addEventListener('beforeunload', (event) => {
 
 $('full').addEventListener('click', toggleFullScreen);
 $('help-button').addEventListener('click', () => {
-  import('./help.js').then(({showHelp}) => showHelp(), (e) => {
-    $('help').textContent = 'The help cannot be shown: ' + e.message;
-    $('help').showModal();
-  });
+  laterParts().help.then(({showHelp}) => showHelp(partMissing('The help')),
+                         () => say($('help-note'), partMissing('The help')));
 });
 $('shot').addEventListener('click', () => {
   if (state.running) Module._tesselo_web_screenshot();
@@ -364,9 +417,14 @@ $('picker').addEventListener('change', () => {
   $('picker').value = '';
   filesOpened.then(() => files.add(chosen));
 });
-$('again').addEventListener('click', () => location.reload());
+// Both start the page again, which needs the page's files.
+const reload = (place) => canLoad(location.href).then((can) => {
+  if (can) location.reload();
+  else say(place, NO_RESTART);
+});
+$('again').addEventListener('click', () => reload($('ended')));
 $('download-all').addEventListener('click', downloadAll);
-$('retry').addEventListener('click', () => location.reload());
+$('retry').addEventListener('click', () => reload($('failed')));
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
   document.body.classList.add('dropping');
