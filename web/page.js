@@ -357,9 +357,10 @@ window.Module = {
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
     crc32: () => laterParts().crc32.then(({crc32}) => crc32, () => {
-      throw new Error(partMissing('The screenshot'));
+      throw Object.assign(new Error(partMissing('The screenshot')), {name: 'PartMissing'});
     }),
-    screenshotFailed: (e) => say($('shot-note'), e.message),
+    screenshotFailed: (e) => say($('shot-note'), e.name === 'PartMissing'
+        ? e.message : 'The screenshot could not be made: ' + e.message),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
