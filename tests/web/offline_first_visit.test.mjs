@@ -110,7 +110,6 @@ for (const row of CONTROLS) {
     if (s.skip) return t.skip(s.skip);
     server.offline = false;
     const page = await firstVisit(row.blocked);
-    await page.waitForFunction(() => window.tesselo.partsLoaded, { timeout: DEADLINE_MS });
     await goOffline(page);
     await row.press(page);
     await page.waitForFunction((id) => document.querySelector(`#${id} .message`),
