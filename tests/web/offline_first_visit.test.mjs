@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, ROOT, VIEWPORT, addFiles, catchDownloads, listedFiles, serve, session,
+  DEADLINE_MS, ROOT, VIEWPORT, addFiles, catchDownloads, click, listedFiles, serve, session,
   waitStarted,
 } from './harness.mjs';
 
@@ -85,6 +85,24 @@ test('offline once the page has loaded: Screenshot, Download all and the help wo
   assert.equal(new URL(page.url()).searchParams.get('args'), '/t soon', 'the page stays');
   assert.equal(await page.evaluate(() => window.tesselo.running), true);
   assert.deepEqual(await listedFiles(page), [{ name: 'house.tsl', size: TILE.length }]);
+  assert.deepEqual(page.errors, []);
+  server.offline = false;
+  await page.browserContext().close();
+});
+
+test('offline, "Start again" after the program ended says it needs the network', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  server.offline = false;
+  const page = await firstVisit();
+  await click(page, 20, 5);   // File
+  await click(page, 20, 90);  // Exit
+  await page.waitForFunction(() => window.tesselo.ended, { timeout: DEADLINE_MS });
+  await goOffline(page);
+  await page.click('#again');
+  await page.waitForFunction(() => document.querySelector('#ended .message'),
+                             { timeout: DEADLINE_MS });
+  assert.match(await noteOf(page, 'ended'), /without a network/);
+  assert.equal(await page.evaluate(() => window.tesselo.ended), true, 'the page stays');
   assert.deepEqual(page.errors, []);
   server.offline = false;
   await page.browserContext().close();
