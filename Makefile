@@ -98,7 +98,7 @@ deb: build
 data: build
 	cmake --build $(BUILD) --target data
 
-# The README's pictures, made by the headless scripts in docs/scripts.
+# The pictures of the README and the guides, made by the headless scripts in docs/scripts.
 docs: build
 	bash scripts/make-docs.sh $(BUILD)
 
@@ -157,7 +157,7 @@ web-test: build web
 	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \
 	  node --test tests/web/*.test.mjs
 
-# The browser version's figures for the README, and its picture docs/web.png.
+# The browser version's figures for the internals guide, and its picture docs/web.png.
 web-docs: web
 	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
 	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json

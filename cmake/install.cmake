@@ -99,7 +99,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 include(CPack)
 
 # The installed program and its files, checked in a scratch installation, and the tools that draw
-# the icons and the README's pictures (tests/packaging/).
+# the icons and the guides' pictures (tests/packaging/).
 if(TESSELO_TESTS)
   set(root ${CMAKE_BINARY_DIR}/install-test)
   set(checks ${CMAKE_SOURCE_DIR}/tests/packaging)

@@ -1,4 +1,4 @@
-// tesselo-enlarge, which makes the README's pictures: a 320 x 200 screen snap as the window shows
+// tesselo-enlarge, which makes the guides' pictures: a 320 x 200 screen snap as the window shows
 // it at three times its size, 960 x 720 at 4:3, each screen pixel a block of whole pixels.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

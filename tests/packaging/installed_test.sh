@@ -152,7 +152,7 @@ check_metainfo() {
     fail "appstreamcli validate: $(cat "$work/validate.txt")"
   grep -q '<launchable type="desktop-id">tesselo.desktop</launchable>' "$metainfo" ||
     fail "the metadata does not name the installed desktop entry"
-  # The screenshot entries give the size of the README's pictures, which they show.
+  # The screenshot entries give the size of the guides' pictures, which they show.
   local size
   while read -r name width height; do
     size=$(file -b "$source_dir/docs/$name" | grep -o '[0-9]* x [0-9]*')
@@ -188,10 +188,13 @@ check_man_pages() {
   done < <(grep -rhoE 'getenv\("TESSELO_[A-Z_]+"\)' "$source_dir/src" | sed 's/.*("\(.*\)")/\1/' |
     grep -v TRACE | sort -u)
   sed -n '/^HEADLESS SCRIPTS/,/^EXIT STATUS/p' "$text" > "$work/steps.txt"
+  # The steps as the internals guide's table lists them.
+  steps=$(sed -n '/^| step | meaning |/,/^$/p' "$source_dir/docs/internals.md" | grep -oE '`[a-z]+' |
+    tr -d '`' | sort -u)
+  [ -n "$steps" ] || fail "docs/internals.md has no table of script steps"
   while read -r step; do
     grep -qw -- "$step" "$work/steps.txt" || fail "tesselo.1 does not tell of the script step $step"
-  done < <(sed -n '/^| step | meaning |/,/^$/p' "$source_dir/README.md" | grep -oE '`[a-z]+' |
-    tr -d '`' | sort -u)
+  done <<< "$steps"
   # Every tsl command and each of its options.
   text=$work/tsl.txt
   sed -n '/^COMMANDS/,/^EXIT STATUS/p' "$text" > "$work/commands.txt"
