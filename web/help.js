@@ -7,6 +7,7 @@ import {say} from './message.js';
 const dialog = document.getElementById('help');
 const shipped = new Map();  // the help's download links' addresses -> the files' bytes
 let loaded = null;
+let kept = Promise.resolve();  // the shipped files being read
 
 function fetchOk(address) {
   return fetch(address).then((response) => {
@@ -15,16 +16,18 @@ function fetchOk(address) {
   });
 }
 
+function keep(address) {
+  return fetchOk(address).then((response) => response.blob())
+      .then((blob) => shipped.set(address, blob));
+}
+
 function load() {
   loaded ??= fetchOk('help.html').then((response) => response.text()).then((text) => {
-    const page = new DOMParser().parseFromString(text, 'text/html');
     if (!navigator.serviceWorker?.controller) {
+      const page = new DOMParser().parseFromString(text, 'text/html');
       const links = new Set([...page.querySelectorAll('a[download]')]
           .map((a) => a.getAttribute('href')));
-      for (const address of links) {
-        fetchOk(address).then((response) => response.blob())
-            .then((blob) => shipped.set(address, blob), () => {});
-      }
+      kept = Promise.allSettled([...links].map(keep));
     }
     return text;
   }).catch((e) => {
@@ -34,16 +37,11 @@ function load() {
   return loaded;
 }
 
-// Settles once the help has been read, or could not be.
-export const helpLoaded = load().then(() => {}, () => {});
+// Settles once the help and its files have been read, or could not be.
+export const helpLoaded = load().then(() => kept, () => {});
 
-// A shipped file kept by the page is downloaded from it, not from the network.
-dialog.addEventListener('click', (event) => {
-  const link = event.target.closest?.('a[download]');
-  const blob = link && shipped.get(link.getAttribute('href'));
-  if (!blob) return;
-  event.preventDefault();
-  const url = URL.createObjectURL(blob);
+function downloadKept(link) {
+  const url = URL.createObjectURL(shipped.get(link.getAttribute('href')));
   const copy = document.createElement('a');
   copy.href = url;
   copy.download = link.getAttribute('href').split('/').pop();
@@ -51,6 +49,24 @@ dialog.addEventListener('click', (event) => {
   copy.click();
   copy.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// A shipped file the page has read is downloaded from it, not from the network; one it could
+// not read, before the browser stored the page for use without a network, is read now or said
+// to need the network.
+dialog.addEventListener('click', (event) => {
+  const link = event.target.closest?.('a[download]');
+  if (!link) return;
+  const address = link.getAttribute('href');
+  if (shipped.has(address)) {
+    event.preventDefault();
+    downloadKept(link);
+  } else if (!navigator.serviceWorker?.controller) {
+    event.preventDefault();
+    keep(address).then(() => downloadKept(link), () => say(link.parentElement,
+        address.split('/').pop() + ' cannot be downloaded: the network is down, and this ' +
+        'browser has not yet stored the page for use without one.'));
+  }
 });
 
 // `missing`: what to say beside the help's button when the help cannot be read.

@@ -120,6 +120,14 @@ const CONTROLS = [
     note: 'help-note' },
   { name: 'the help\'s own part', blocked: ['help.js', 'help.html'],
     press: (page) => page.click('#help-button'), note: 'help-note' },
+  // The help itself came with the page.
+  { name: 'a shipped file in the help', blocked: ['data/tesselo.pal'], helpOpen: true,
+    press: async (page) => {
+      await page.click('#help-button');
+      await page.waitForFunction(() => document.getElementById('help').open,
+                                 { timeout: DEADLINE_MS });
+      await page.click('#help a[href="data/tesselo.pal"]');
+    }, note: 'help' },
 ];
 
 for (const row of CONTROLS) {
@@ -128,12 +136,16 @@ for (const row of CONTROLS) {
     if (s.skip) return t.skip(s.skip);
     server.offline = false;
     const page = await firstVisit(row.blocked);
+    if (row.helpOpen) {
+      await page.waitForFunction(() => window.tesselo.partsLoaded, { timeout: DEADLINE_MS });
+    }
     await goOffline(page);
     await row.press(page);
     await page.waitForFunction((id) => document.querySelector(`#${id} .message`),
                                { timeout: DEADLINE_MS }, row.note);
     assert.match(await noteOf(page, row.note), /the network/);
-    assert.equal(await page.evaluate(() => document.getElementById('help').open), false);
+    assert.equal(await page.evaluate(() => document.getElementById('help').open),
+                 row.helpOpen ?? false);
     assert.deepEqual(page.errors, [], 'nothing fails unseen');
     server.offline = false;
     await page.browserContext().close();
