@@ -1,11 +1,11 @@
 // The page as assistive technology reads it, checked by axe-core: its controls, the file list
-// and its headers.
+// with its headers and a deleted file's row, and the help.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { addFiles, openTesselo, session } from './harness.mjs';
+import { DEADLINE_MS, addFiles, openTesselo, session } from './harness.mjs';
 
 const s = session();
 before(s.ready);
@@ -22,11 +22,16 @@ async function findings(page) {
     `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
-test('axe-core finds nothing on the page with files listed', async (t) => {
+test('axe-core finds nothing on the page with files listed, one just deleted, and the help',
+     async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
-  await addFiles(page, { 'house.tsl': TILE });
+  await addFiles(page, { 'house.tsl': TILE, 'barn.tsl': TILE });
+  await page.click('#files tr[data-name="barn.tsl"] button.delete');
   assert.deepEqual(await findings(page), []);
+  await page.click('#help-button');
+  await page.waitForFunction(() => document.getElementById('help').open, { timeout: DEADLINE_MS });
+  assert.deepEqual(await findings(page), [], 'with the help open');
   await page.browserContext().close();
 });
 
