@@ -1,9 +1,10 @@
-// tesselo.wasm served under any type: many static hosts give files they do not know
-// application/octet-stream, or no type at all. The browser compiles the program as it arrives
-// only for application/wasm; for any other type the page compiles it once it has come.
+// The program's code (tesselo.wasm, or the build the page chooses for this browser) served under
+// any type: many static hosts give files they do not know application/octet-stream, or no type
+// at all. The browser compiles the program as it arrives only for application/wasm; for any
+// other type the page compiles it once it has come.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { DEADLINE_MS, SITE, VIEWPORT, session, waitIdle } from './harness.mjs';
@@ -11,8 +12,6 @@ import { DEADLINE_MS, SITE, VIEWPORT, session, waitIdle } from './harness.mjs';
 const s = session();
 before(s.ready);
 after(s.done);
-
-const wasm = readFileSync(join(SITE, 'tesselo.wasm'));
 
 const TYPES = [
   { name: 'application/wasm', type: 'application/wasm', streams: true },
@@ -24,7 +23,7 @@ const TYPES = [
 ];
 
 for (const row of TYPES) {
-  test(`tesselo.wasm served as ${row.name} starts the program`, async (t) => {
+  test(`the program's code served as ${row.name} starts the program`, async (t) => {
     if (s.skip) return t.skip(s.skip);
     const context = await s.browser.createBrowserContext();
     const page = await context.newPage();
@@ -35,10 +34,12 @@ for (const row of TYPES) {
     await page.setRequestInterception(true);
     let asked = 0;
     page.on('request', (request) => {
-      if (!request.url().endsWith('/tesselo.wasm')) return request.continue();
+      const path = new URL(request.url()).pathname;
+      if (!path.endsWith('.wasm')) return request.continue();
       asked++;
       return request.respond({
-        status: 200, body: wasm, headers: row.type ? { 'Content-Type': row.type } : {},
+        status: 200, body: readFileSync(join(SITE, basename(path))),
+        headers: row.type ? { 'Content-Type': row.type } : {},
         ...(row.type ? { contentType: row.type } : {}),
       });
     });
