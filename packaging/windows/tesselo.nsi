@@ -41,9 +41,8 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 ; Finds NEEDLE in HAYSTACK, ignoring case as Windows does in paths.
-;   Push HAYSTACK, Push NEEDLE, Call [un.]FindIn, Pop POSITION (-1 when it is not there)
-!macro FIND_IN PREFIX
-Function ${PREFIX}FindIn
+;   Push HAYSTACK, Push NEEDLE, Call FindIn, Pop POSITION (-1 when it is not there)
+Function FindIn
   Exch $R1 ; needle
   Exch
   Exch $R0 ; haystack
@@ -70,9 +69,6 @@ Function ${PREFIX}FindIn
   Pop $R1
   Exch $R0
 FunctionEnd
-!macroend
-!insertmacro FIND_IN ""
-!insertmacro FIND_IN "un."
 
 Function .onInit
   SetRegView 64
@@ -119,34 +115,75 @@ Function AddToPath
 FunctionEnd
 
 ; Takes out of the system PATH the entry the installer added, every copy of it, and nothing else.
+; The PATH may have grown past the ${NSIS_MAX_STRLEN} characters of NSIS' strings since the
+; install, so it is read, changed and written in memory of its own size through the registry's
+; calls, never through an NSIS string that would cut it short.
 Function un.RemoveFromPath
   ClearErrors
   ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "PathEntry"
   ${If} ${Errors}
+  ${OrIf} $2 == ""
     Return
   ${EndIf}
-  ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-  ${If} ${Errors}
+  ; HKEY_LOCAL_MACHINE; KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY.
+  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${ENVIRONMENT_KEY}", i 0, i 0x103, *p .r9) i .r0'
+  ${If} $0 != 0
     Return
   ${EndIf}
-  StrCpy $0 ";$0;"
-  StrLen $3 ";$2"
+  ; The value's type ($R6) and size in bytes ($R7).
+  System::Call 'advapi32::RegQueryValueExW(p r9, w "Path", p 0, *i .R6, p 0, *i .R7) i .r0'
+  ${If} $0 != 0
+    System::Call 'advapi32::RegCloseKey(p r9)'
+    Return
+  ${EndIf}
+  ; ";", the value, ";" and a NUL, in zeroed memory ($3): every entry then stands between two
+  ; semicolons.
+  IntOp $R8 $R7 + 8
+  System::Alloc $R8
+  Pop $3
+  System::Call '*$3(&i2 59)'
+  IntPtrOp $4 $3 + 2
+  System::Call 'advapi32::RegQueryValueExW(p r9, w "Path", p 0, p 0, p r4, *i R7 R7) i .r0'
+  ${If} $0 != 0
+    System::Free $3
+    System::Call 'advapi32::RegCloseKey(p r9)'
+    Return
+  ${EndIf}
+  System::Call 'kernel32::lstrlenW(p r3) i .R8'
+  IntOp $R8 $R8 * 2
+  IntPtrOp $4 $3 + $R8
+  System::Call '*$4(&i2 59)'
+  ; Each ";ENTRY;" found (letter case ignored, as Windows ignores it) loses ";ENTRY": the rest,
+  ; its NUL with it, moves over it.
+  StrLen $5 ";$2"
+  IntOp $5 $5 * 2
   ${Do}
-    Push $0
-    Push ";$2;"
-    Call un.FindIn
-    Pop $1
-    ${If} $1 < 0
+    System::Call 'shlwapi::StrStrIW(p r3, w ";$2;") p .r4'
+    ${If} $4 == 0
       ${Break}
     ${EndIf}
-    StrCpy $4 $0 $1
-    IntOp $1 $1 + $3
-    StrCpy $5 $0 "" $1
-    StrCpy $0 "$4$5"
+    IntPtrOp $6 $4 + $5
+    System::Call 'kernel32::lstrlenW(p r6) i .r7'
+    IntOp $7 $7 + 1
+    IntOp $7 $7 * 2
+    System::Call 'kernel32::RtlMoveMemory(p r4, p r6, p r7)'
   ${Loop}
-  StrCpy $0 $0 "" 1
-  StrCpy $0 $0 -1
-  WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$0"
+  ; Without the semicolons put round it.
+  System::Call 'kernel32::lstrlenW(p r3) i .R8'
+  IntOp $R8 $R8 - 1
+  IntOp $R8 $R8 * 2
+  IntPtrOp $4 $3 + $R8
+  System::Call '*$4(&i2 0)'
+  IntPtrOp $4 $3 + 2
+  System::Call 'kernel32::lstrlenW(p r4) i .R8'
+  IntOp $R8 $R8 + 1
+  IntOp $R8 $R8 * 2
+  System::Call 'advapi32::RegSetValueExW(p r9, w "Path", i 0, i R6, p r4, i R8) i .r0'
+  System::Free $3
+  System::Call 'advapi32::RegCloseKey(p r9)'
+  ${If} $0 != 0
+    DetailPrint "The system PATH could not be written: $INSTDIR is still on it."
+  ${EndIf}
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
 

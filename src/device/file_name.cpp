@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/device_names.h"
 #include "platform/text_forms.h"
 
 namespace tesselo::device {
@@ -14,19 +15,6 @@ bool IsControl(char32_t c) {
 }
 
 }  // namespace
-
-bool IsDeviceName(std::string_view base) {
-  // DOS and Windows ignore blanks at the end of a name, and its letter case.
-  const std::string name = platform::FoldCase(base.substr(0, base.find_last_not_of(' ') + 1));
-  if (name == "con" || name == "nul" || name == "aux" || name == "prn") return true;
-  if (name.size() < 4 || (name.compare(0, 3, "com") != 0 && name.compare(0, 3, "lpt") != 0)) {
-    return false;
-  }
-  // COM1 to COM9 and LPT1 to LPT9, and with the superscript digits Windows also reserves.
-  const std::string_view number = std::string_view(name).substr(3);
-  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\u00B9" ||
-         number == "\u00B2" || number == "\u00B3";
-}
 
 bool IsSoundFileName(std::string_view base) {
   if (base.empty() || base.front() == '-') return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/device_names.h"
+
 namespace tesselo::device {
 
 // How the given name is spelled: the program's own text (code page 437, as typed and as the
@@ -44,9 +46,8 @@ RuledName ApplyNameRule(std::string_view given, std::string_view extension,
 // disk.
 bool IsSoundFileName(std::string_view base);
 
-// Whether DOS and Windows take `base` (UTF-8, the part before the extension) for a device
-// rather than a file: CON, NUL, AUX, PRN, COM1 to COM9, LPT1 to LPT9 (and COM and LPT with a
-// superscript 1, 2 or 3), in any letter case, blanks at the end ignored.
-bool IsDeviceName(std::string_view base);
+// Whether DOS and Windows take the part of a name before its extension for a device rather
+// than a file (platform/device_names.h holds the list).
+using platform::IsDeviceName;
 
 }  // namespace tesselo::device

@@ -1,7 +1,7 @@
 // What the window host sets in its own environment before SDL starts on an X11 desktop, so that
 // the start does none of the system's work the program has no use for. The decisions are pure
 // functions of what the environment and the file system say; PrepareDesktopSession gathers those
-// facts and acts (POSIX systems only: posix/desktop_session_setup.cpp).
+// facts and acts (POSIX systems only: native/posix/desktop_session_setup.cpp).
 #pragma once
 
 #include <optional>

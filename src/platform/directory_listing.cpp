@@ -22,13 +22,17 @@ std::optional<std::string> DirectoryListing::Find(const std::string& base) const
 }
 
 FileError FileSystem::ReplaceFiles(const DirectoryListing& listing,
-                                   std::span<const FileToWrite> files, size_t& written) {
+                                   std::span<const FileToWrite> files, size_t& failed) {
   (void)listing;
-  written = 0;
-  for (const FileToWrite& file : files) {
-    if (FileError e = ReplaceFile(file.name, file.bytes); e != FileError::kOk) return e;
-    ++written;
+  for (failed = 0; failed < files.size(); ++failed) {
+    if (FileError e = CheckWritable(files[failed].name); e != FileError::kOk) return e;
   }
+  for (failed = 0; failed < files.size(); ++failed) {
+    if (FileError e = ReplaceFile(files[failed].name, files[failed].bytes); e != FileError::kOk) {
+      return e;
+    }
+  }
+  failed = 0;
   return FileError::kOk;
 }
 

@@ -20,13 +20,13 @@ std::string FileErrorText(FileError error) {
     case FileError::kBadName:
       return "not a usable file name";
     case FileError::kAccessDenied:
-      return "permission denied";
+      return "Permission denied";
     case FileError::kNotAFile:
       return "not a plain file";
     case FileError::kAlreadyExists:
       return "the name is taken";
     case FileError::kDiskFull:
-      return "the disk is full";
+      return "Disk full";
     case FileError::kTooManyFiles:
       return "too many open files";
     case FileError::kIoError:

@@ -129,13 +129,15 @@ class FileSystem {
   // path ending in '/'), "." and ".." left out, in one pass.
   virtual FileError ListDirectory(const std::string& dir, DirectoryListing& out) = 0;
 
-  // Replaces (or creates) each of `files`, in order, as ReplaceFile does; all are in the
-  // directory `listing` was read from, just before. The letter-case lookup of each name, and the
-  // clearing away of temporary files a killed save left, go by `listing` instead of reading the
-  // directory again for each file. Stops at the first failure; `written` tells how many files
-  // are in place. The names the files were written under are those `listing` gives.
+  // Replaces (or creates) each of `files` as ReplaceFile does, all or none: when any of them
+  // cannot be put in place, every one is left as it was and `failed` is the index of the one
+  // that failed. All are in the directory `listing` was read from, just before. The letter-case
+  // lookup of each name, and the clearing away of temporary files a killed save left, go by
+  // `listing` instead of reading the directory again for each file. The names the files were
+  // written under are those `listing` gives. This default checks every name first, then
+  // replaces each in turn: for file systems where a write that passed the check cannot fail.
   virtual FileError ReplaceFiles(const DirectoryListing& listing,
-                                 std::span<const FileToWrite> files, size_t& written);
+                                 std::span<const FileToWrite> files, size_t& failed);
 
   // From HoldListing to ReleaseListing, OpenForReading looks the names of the current directory
   // up in one listing of it, read by the first lookup that needs it, instead of reading the
@@ -162,13 +164,19 @@ class HostFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   FileError ListDirectory(const std::string& dir, DirectoryListing& out) override;
   FileError ReplaceFiles(const DirectoryListing& listing, std::span<const FileToWrite> files,
-                         size_t& written) override;
+                         size_t& failed) override;
   void HoldListing() override;
   void ReleaseListing() override;
 
   const std::vector<std::filesystem::path>& data_dirs() const { return data_dirs_; }
 
  protected:
+  // Moves a finished file over the one it replaces (and, in a batch, an old file aside and
+  // back): rename(2), or MoveFileExW. A test stands in failures here.
+  virtual FileError Rename(const std::string& from, const std::string& to);
+  // Makes the entries of a directory that received a file last through a crash; a test sees
+  // here which directories those are.
+  virtual void SyncDirectory(const std::string& dir);
 #ifndef _WIN32
   // link(2), through which CreateNewFile puts a finished file under its name on POSIX systems
   // (Windows moves it there without replacing instead); a test stands in a file system without
@@ -177,6 +185,14 @@ class HostFileSystem : public FileSystem {
 #endif
 
  private:
+  friend class FileReplacer;  // the steps of replacing files (native/replace_file.cpp)
+
+  // Each system's own way of putting a finished file under a name that must still be free.
+  FileError PlaceNew(const std::string& temp, const std::string& name);
+  // Gives the old file `target` the second name `aside` (a new name), by a hard link where the
+  // file system has them, else by moving it (`moved`).
+  FileError SetAside(const std::string& target, const std::string& aside, bool& moved);
+
   // The path that `name` refers to in the current directory for reading, as FindOnDisk finds
   // it, by the held listing while there is one.
   std::string FindForReading(const std::string& name);
@@ -186,7 +202,8 @@ class HostFileSystem : public FileSystem {
   std::optional<DirectoryListing> held_listing_;  // read once while held
 };
 
-// "no such file", "permission denied", ... for a message.
+// "no such file", "Permission denied", ... for a message. "Permission denied" and "Disk full"
+// are the words of the numbered errors these become, so each is told alike wherever it shows.
 std::string FileErrorText(FileError error);
 
 // The data directories, in the order they are searched: the folder TESSELO_DATA names, the

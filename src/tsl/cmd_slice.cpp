@@ -62,30 +62,43 @@ std::string Thousands(int n) {
   return text;
 }
 
-// The tile files to write, with the names they have on disk.
-struct Outputs {
-  platform::DirectoryListing listing;
-  std::vector<platform::FileToWrite> files;
-  std::vector<bool> existing;
+// What the command line asks for.
+struct Request {
+  TileSize size;
+  std::optional<int> transparent;
+  std::optional<std::string> prefix;  // -o
+  bool partial = false;
+  bool skip_empty = false;
+  bool force = false;
+  std::string palette_name;
 };
 
-int Slice(Context& context, const Arguments& args, const std::string& name) {
-  const TileSize size = ParseSize(args.Value("size"));
-  const std::optional<int> transparent = args.OptionalNumber("transparent", 0, 255);
-  const std::optional<std::string> given_prefix = args.Value("output");
-  if (given_prefix && HasExtension(*given_prefix, ".tsl")) {
+Request ParseRequest(const Arguments& args) {
+  Request request;
+  request.size = ParseSize(args.Value("size"));
+  request.transparent = args.OptionalNumber("transparent", 0, 255);
+  request.prefix = args.Value("output");
+  if (request.prefix && HasExtension(*request.prefix, ".tsl")) {
     throw UsageError("-o names the start of the tile names, without .tsl");
   }
+  request.partial = args.Flag("partial");
+  request.skip_empty = args.Flag("skip-empty");
+  request.force = args.Flag("force");
+  request.palette_name = args.Value("palette").value_or(kDefaultPaletteName);
+  return request;
+}
 
-  const Picture picture = ReadPngFile(context.files, name, kMaxSheetSide);
-  const bool partial = args.Flag("partial");
-  if (!partial && (picture.width % size.w != 0 || picture.height % size.h != 0)) {
+// The cells of the picture, refused when they are no whole number of tiles (without
+// --partial), none, or too many.
+CellGrid GridOfSheet(const Picture& picture, const std::string& name, const Request& request) {
+  const TileSize size = request.size;
+  if (!request.partial && (picture.width % size.w != 0 || picture.height % size.h != 0)) {
     throw Failure(name, std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                             " pixels is no whole number of " + std::to_string(size.w) + " x " +
                             std::to_string(size.h) +
                             " tiles; --partial keeps the smaller tiles at the edges");
   }
-  const CellGrid grid = GridOf(picture.width, picture.height, size.w, size.h, partial);
+  const CellGrid grid = GridOf(picture.width, picture.height, size.w, size.h, request.partial);
   if (grid.count() == 0) {
     throw Failure(name, "smaller than one tile; --partial keeps it as a smaller tile");
   }
@@ -96,66 +109,108 @@ int Slice(Context& context, const Arguments& args, const std::string& name) {
                             (largest ? "; cut the picture into smaller pictures first"
                                      : "; take larger tiles with --size (at most 20x20)"));
   }
-  const int digits = NumberDigits(grid.count());
-  std::string prefix = given_prefix.value_or("");
+  return grid;
+}
+
+// How the tile files are named: the directory, the start of each name and its number's digits.
+struct Naming {
+  std::string dir;
+  std::string stem;
+  int digits = 0;
+};
+
+Naming NameTiles(const std::string& name, const Request& request, const CellGrid& grid) {
+  Naming naming;
+  naming.digits = NumberDigits(grid.count());
+  const std::string prefix = request.prefix.value_or("");
   const size_t slash = prefix.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
-  std::string stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
-  if (!given_prefix) {
-    stem = DefaultSlicePrefix(name, digits);
-  } else if (static_cast<int>(CharacterCount(stem)) + digits > kTileNameChars) {
-    throw UsageError("the prefix \"" + stem + "\" leaves no room for the " +
-                     Plural(digits, "digit") + " of " + Plural(grid.count(), "tile") +
+  naming.dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+  naming.stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  if (!request.prefix) {
+    naming.stem = DefaultSlicePrefix(name, naming.digits);
+  } else if (static_cast<int>(CharacterCount(naming.stem)) + naming.digits > kTileNameChars) {
+    throw UsageError("the prefix \"" + naming.stem + "\" leaves no room for the " +
+                     Plural(naming.digits, "digit") + " of " + Plural(grid.count(), "tile") +
                      " in an 8-character name; take at most " +
-                     Plural(kTileNameChars - digits, "character"));
+                     Plural(kTileNameChars - naming.digits, "character"));
   }
+  return naming;
+}
 
-  const std::string palette_name = args.Value("palette").value_or(kDefaultPaletteName);
-  const Palette palette = ReadPalette(context.files, args.Value("palette"));
-  const Import whole = ImportPicture(picture, palette, transparent);
+// The tile files to write, with the names they have on disk.
+struct Outputs {
+  platform::DirectoryListing listing;
+  std::vector<platform::FileToWrite> files;
+  std::vector<bool> existing;
+};
 
-  // Every name is checked before the first file is written, by one reading of the directory.
+// Every tile file to write, each name checked, by one reading of the directory, before the
+// first file is written.
+Outputs ListOutputs(Context& context, const std::string& name, const Request& request,
+                    const Picture& picture, const Import& whole, const CellGrid& grid,
+                    const Naming& naming) {
   Outputs outputs;
-  if (platform::FileError e = context.files.ListDirectory(dir, outputs.listing);
+  if (platform::FileError e = context.files.ListDirectory(naming.dir, outputs.listing);
       e != platform::FileError::kOk) {
-    throw Failure(dir.empty() ? "." : dir, "cannot read the directory: " + FileErrorText(e));
+    throw Failure(naming.dir.empty() ? "." : naming.dir,
+                  "cannot read the directory: " + FileErrorText(e));
   }
-  const std::string input_names[] = {name, palette_name};
+  const std::string input_names[] = {name, request.palette_name};
   const Inputs inputs(context.files, input_names);
+  const TileSize size = request.size;
   for (int i = 0; i < grid.count(); ++i) {
-    if (args.Flag("skip-empty") &&
-        CellIsEmpty(picture, whole.tile, grid, size.w, size.h, i, transparent)) {
+    if (request.skip_empty &&
+        CellIsEmpty(picture, whole.tile, grid, size.w, size.h, i, request.transparent)) {
       continue;
     }
-    const std::string leaf = SliceName(stem, i, digits) + ".tsl";
-    CheckOutputName(dir + leaf, ".tsl", OutputName::kEditorRule);
+    const std::string leaf = SliceName(naming.stem, i, naming.digits) + ".tsl";
+    CheckOutputName(naming.dir + leaf, ".tsl", OutputName::kEditorRule);
     // An existing file is written under the name it has, and that is the name printed.
     const std::optional<std::string> on_disk = outputs.listing.Find(leaf);
-    const std::string file = dir + on_disk.value_or(leaf);
+    const std::string file = naming.dir + on_disk.value_or(leaf);
     inputs.CheckNotAnInput(file, on_disk.has_value());
     outputs.files.push_back(
         platform::FileToWrite{file, EncodeTileFile(CutCell(whole.tile, grid, size.w, size.h, i))});
     outputs.existing.push_back(on_disk.has_value());
   }
-  if (!args.Flag("force")) {
-    int existing = 0;
-    for (size_t i = 0; i < outputs.files.size(); ++i) {
-      if (!outputs.existing[i]) continue;
-      context.err << "tsl: " << outputs.files[i].name << ": already there\n";
-      ++existing;
-    }
-    if (existing > 0) {
-      throw Failure(name, "nothing written: " + Plural(existing, "tile file") +
-                              " already there; --force replaces them");
-    }
+  return outputs;
+}
+
+// Without --force, nothing is written when any of the files is already there.
+void RefuseExisting(Context& context, const std::string& name, const Outputs& outputs) {
+  int existing = 0;
+  for (size_t i = 0; i < outputs.files.size(); ++i) {
+    if (!outputs.existing[i]) continue;
+    context.err << "tsl: " << outputs.files[i].name << ": already there\n";
+    ++existing;
   }
-  size_t written = 0;
+  if (existing > 0) {
+    throw Failure(name, "nothing written: " + Plural(existing, "tile file") +
+                            " already there; --force replaces them");
+  }
+}
+
+// Writes every file, or none, and prints their names.
+void WriteOutputs(Context& context, const Outputs& outputs) {
+  size_t failed = 0;
   const platform::FileError error =
-      context.files.ReplaceFiles(outputs.listing, outputs.files, written);
-  for (size_t i = 0; i < written; ++i) context.out << outputs.files[i].name << '\n';
+      context.files.ReplaceFiles(outputs.listing, outputs.files, failed);
   if (error != platform::FileError::kOk) {
-    throw Failure(outputs.files[written].name, "cannot write: " + FileErrorText(error));
+    throw Failure(outputs.files[failed].name, "cannot write: " + FileErrorText(error));
   }
+  for (const platform::FileToWrite& file : outputs.files) context.out << file.name << '\n';
+}
+
+int Slice(Context& context, const Arguments& args, const std::string& name) {
+  const Request request = ParseRequest(args);
+  const Picture picture = ReadPngFile(context.files, name, kMaxSheetSide);
+  const CellGrid grid = GridOfSheet(picture, name, request);
+  const Naming naming = NameTiles(name, request, grid);
+  const Palette palette = ReadPalette(context.files, args.Value("palette"));
+  const Import whole = ImportPicture(picture, palette, request.transparent);
+  const Outputs outputs = ListOutputs(context, name, request, picture, whole, grid, naming);
+  if (!request.force) RefuseExisting(context, name, outputs);
+  WriteOutputs(context, outputs);
   if (whole.approximated > 0) {
     context.err << "tsl: " << name << ": " << whole.approximated << " of "
                 << whole.tile.pixels.size() << " pixels took the nearest palette colour\n";
@@ -188,7 +243,8 @@ Command SliceCommand() {
       "999 5, up to 9,999 4, up to 99,999 3). At most 99,999 tiles: a 2048 x 2048 picture at\n"
       "20 x 20 with --partial gives 10,609. Prints the name of each file written (an existing\n"
       "file keeps the spelling it has). Colours are taken as tsl import takes them.\n"
-      "Nothing is written when any of the files is already there, unless --force is given.\n"
+      "Nothing is written when any of the files is already there, unless --force is given;\n"
+      "when any file cannot be written, none is, and the message names that file.\n"
       "  --size WxH            the tile size, such as 16x16\n"
       "  -o, --output PREFIX   the start of every name (default: from the picture's name,\n"
       "                        shortened to fit)\n"

@@ -6,6 +6,9 @@
 #include <regex>
 #include <string>
 
+#include "device/file_error_number.h"
+#include "platform/files.h"
+
 namespace tesselo::device {
 namespace {
 
@@ -29,6 +32,16 @@ TEST(FatalErrorTest, MessageTable) {
     const FatalError error(row.number);
     EXPECT_EQ(error.what(), row.message);
     EXPECT_EQ(error.number(), row.number);
+  }
+}
+
+// An error of the file system is told in the same words wherever it is told: tsl's and the
+// screenshot's messages use the numbered text of the error it becomes.
+TEST(FatalErrorTest, FileErrorsAreToldInTheirNumberedWords) {
+  for (const platform::FileError error :
+       {platform::FileError::kAccessDenied, platform::FileError::kDiskFull}) {
+    SCOPED_TRACE(static_cast<int>(error));
+    EXPECT_EQ(platform::FileErrorText(error), ErrorMessage(FileErrorNumber(error)));
   }
 }
 

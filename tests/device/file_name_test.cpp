@@ -110,11 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceNameTest,
                                            DeviceCase{"PRN.txt.bas", true},
                                            DeviceCase{"com1", true}, DeviceCase{"COM9.x", true},
                                            DeviceCase{"lpt1", true}, DeviceCase{"LpT9", true},
-                                           DeviceCase{"con .tsl", true}, DeviceCase{"COM0", false},
-                                           DeviceCase{"COM10", false}, DeviceCase{"LPT", false},
-                                           DeviceCase{"cons", false}, DeviceCase{"nul1", false},
-                                           DeviceCase{"xcon", false}, DeviceCase{"com", false},
-                                           DeviceCase{"prn_", false}));
+                                           DeviceCase{"con .tsl", true}, DeviceCase{"CONIN$", true},
+                                           DeviceCase{"conout$.bas", true},
+                                           DeviceCase{"Clock$", true}, DeviceCase{"conin", false},
+                                           DeviceCase{"CONOUT", false}, DeviceCase{"clock", false},
+                                           DeviceCase{"COM0", false}, DeviceCase{"COM10", false},
+                                           DeviceCase{"LPT", false}, DeviceCase{"cons", false},
+                                           DeviceCase{"nul1", false}, DeviceCase{"xcon", false},
+                                           DeviceCase{"com", false}, DeviceCase{"prn_", false}));
 
 TEST(DeviceNameTest, SuperscriptDigitsToo) {
   EXPECT_TRUE(IsDeviceName("COM\xC2\xB2"));

@@ -168,7 +168,16 @@ cmp -s "$work/tsl-windows/house.png" "$work/tsl-linux/house.png" ||
 
 # --- The uninstaller, silently: everything installed goes, a file of the user's stays, and so
 # do the tiles in Documents\Tesselo.
+# Meanwhile the PATH grew past the 1024 characters of NSIS' strings: the uninstaller still takes
+# out its entry (a copy in other letters too), and only that.
 echo "a tile of the user's" >"$inst/mine.tsl"
+grown=""
+for i in $(seq 1 60); do grown+=";C:\\Games\\Tool number $i\\bin"; done
+[[ ${#grown} -gt 1100 ]] || fail "the grown PATH is only ${#grown} characters"
+wine reg add "$environment" /v Path /t REG_EXPAND_SZ /f \
+  /d "$path_before;C:\\Program Files\\Tesselo$grown;c:\\program files\\TESSELO" >/dev/null ||
+  fail "cannot grow the system PATH"
+path_before+=$grown
 wine "$inst/uninstall.exe" /S || fail "the uninstaller failed"
 wine_idle
 left=$(cd "$inst" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
@@ -178,7 +187,7 @@ left=$(cd "$inst" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | LC_ALL=C so
 [[ -z "$(reg_value "$uninstall_key" DisplayName)" ]] ||
   fail "the uninstaller left its Add/Remove Programs entry"
 [[ "$(reg_value "$environment" Path)" == "$path_before" ]] ||
-  fail "the system PATH is not as before the install: $(reg_value "$environment" Path)"
+  fail "the system PATH is not as before the install but the grown part: $(reg_value "$environment" Path)"
 [[ -f "$tiles/house.tsl" ]] || fail "the uninstaller removed the user's tiles in Documents\\Tesselo"
 rm -f "$inst/mine.tsl"
 rmdir "$inst" 2>/dev/null

@@ -2,10 +2,13 @@
 // screenshot still takes the first free name, whole, and never an existing name.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +73,77 @@ TEST_P(NoHardLinksTest, NewFilesAreStillMadeWholeUnderAFreeName) {
   scratch.Write("taken.png", "mine");
   EXPECT_EQ(files.CreateNewFile("taken.png", Bytes("new")), FileError::kAlreadyExists);
   EXPECT_EQ(scratch.Read("taken.png"), Bytes("mine"));
+}
+
+// The file system without links, killed as it moves the finished screenshot over its
+// placeholder: what a crash at the worst moment leaves.
+class KilledAtTheMove : public NoLinkFiles {
+ public:
+  KilledAtTheMove() : NoLinkFiles(EPERM) {}
+
+ protected:
+  FileError Rename(const std::string&, const std::string&) override {
+    std::raise(SIGKILL);
+    return FileError::kIoError;
+  }
+};
+
+// Takes a screenshot in a child process that is killed half way.
+void KillAScreenshot(const VideoMemory& video) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledAtTheMove files;
+    SaveScreenshot(video, files);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the screenshot was not killed";
+}
+
+// The temporary files beside the others.
+std::vector<std::string> Temporaries(const std::vector<std::string>& names) {
+  std::vector<std::string> temps;
+  for (const std::string& name : names) {
+    if (name.rfind(".tesselo-", 0) == 0) temps.push_back(name);
+  }
+  return temps;
+}
+
+void AgeTemporaries(const testing::ScratchDir& scratch) {
+  for (const std::string& temp : Temporaries(scratch.List())) {
+    fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+}
+
+// A screenshot killed on a drive without links leaves its placeholder and its temporary file;
+// the next screenshot clears the temporary file away and takes the empty placeholder again.
+TEST_P(NoHardLinksTest, AKilledScreenshotLeavesNothingAfterTheNext) {
+  KillAScreenshot(video);
+  const std::vector<std::string> left = scratch.List();
+  ASSERT_EQ(Temporaries(left).size(), 1u);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(scratch.Read("tesselo-001.png").empty()) << "the placeholder is empty";
+  AgeTemporaries(scratch);
+
+  NoLinkFiles files(GetParam().error);
+  EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-001.png");
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"tesselo-001.png"});
+  EXPECT_EQ(scratch.Read("tesselo-001.png"), EncodeScreenPng(video));
+}
+
+// The leftovers are cleared even when the name itself is then passed over, as one of the
+// user's files now has it.
+TEST_P(NoHardLinksTest, LeftoversGoEvenWhenTheNameIsTaken) {
+  KillAScreenshot(video);
+  AgeTemporaries(scratch);
+  scratch.Write("tesselo-001.png", "the user's own");
+
+  NoLinkFiles files(GetParam().error);
+  EXPECT_EQ(SaveScreenshot(video, files), "Screenshot saved as tesselo-002.png");
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"tesselo-001.png", "tesselo-002.png"}));
+  EXPECT_EQ(scratch.Read("tesselo-001.png"), Bytes("the user's own"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, NoHardLinksTest,

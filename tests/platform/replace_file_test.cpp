@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {
@@ -163,6 +164,31 @@ TEST_F(ReplaceFileTest, FullDiskKeepsTheOldFile) {
   }
   ExpectUntouched("tile.tsl", "old");
   EXPECT_EQ(scratch.List(), std::vector<std::string>{"tile.tsl"});
+}
+
+// In a sticky directory (as /tmp is) only a file's owner may replace it. A batch that meets such
+// a file in the middle leaves the files before it as they were, and names that file.
+TEST_F(ReplaceFileTest, ABatchStoppedByAStickyDirectoryChangesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a second user's file: run as root";
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms(01777));
+  scratch.Write("shared/hero1.tsl", "old one");
+  scratch.Write("shared/hero2.tsl", "old two, root's");
+  ASSERT_EQ(chown("shared/hero1.tsl", 65534, 65534), 0);
+  chmod("shared/hero2.tsl", 0666);  // writable, but not ours to replace
+  const auto before = testing::SnapshotTree(scratch.path());
+  const std::vector<FileToWrite> batch = {{"shared/hero1.tsl", Bytes("one")},
+                                          {"shared/hero2.tsl", Bytes("two")},
+                                          {"shared/hero3.tsl", Bytes("three")}};
+  size_t failed = 99;
+  {
+    AsUnprivileged nobody;
+    DirectoryListing listing;
+    ASSERT_EQ(files.ListDirectory("shared/", listing), FileError::kOk);
+    EXPECT_EQ(files.ReplaceFiles(listing, batch, failed), FileError::kAccessDenied);
+  }
+  EXPECT_EQ(failed, 1u) << "the file that could not be replaced is hero2.tsl";
+  EXPECT_EQ(testing::SnapshotTree(scratch.path()), before);
 }
 
 TEST_F(ReplaceFileTest, CheckWritableChangesNothing) {

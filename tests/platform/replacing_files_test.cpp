@@ -1,6 +1,8 @@
 // Replacing and rewriting files on plain files and directories, which every system has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/faulty_files.h"
 #include "support/harness.h"
 
 namespace tesselo::platform {
@@ -50,6 +53,87 @@ TEST_F(ReplacingFilesTest, ClearsTemporaryFilesThatKilledSavesLeft) {
   EXPECT_EQ(files.ReplaceFile("x.tsl", Bytes("new")), FileError::kOk);
   EXPECT_EQ(scratch.List(),
             (std::vector<std::string>{".x.tsl.tmpXyZ789", ".y.tsl.tmpAbC123", "x.tsl"}));
+}
+
+// The file system that looks, as each file is moved into place, at the temporary files still
+// waiting beside it.
+class WatchingMoves : public HostFileSystem {
+ public:
+  WatchingMoves() : HostFileSystem({}) {}
+  std::vector<std::pair<std::string, bool>> waiting;  // name, marked as temporary
+
+ protected:
+  FileError Rename(const std::string& from, const std::string& to) override {
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".tmp") != std::string::npos && name != from) {
+        waiting.emplace_back(name, testing::MarkedTemporary(entry.path()));
+      }
+    }
+    return HostFileSystem::Rename(from, to);
+  }
+};
+
+// A temporary file is hidden while it waits (on Windows, where a leading dot hides nothing,
+// hidden and temporary); the file it becomes is not.
+TEST_F(ReplacingFilesTest, TemporaryFilesAreHiddenAndTheFilesTheyBecomeAreNot) {
+  WatchingMoves watching;
+  DirectoryListing listing;
+  ASSERT_EQ(watching.ListDirectory("", listing), FileError::kOk);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  size_t failed = 0;
+  ASSERT_EQ(watching.ReplaceFiles(listing, batch, failed), FileError::kOk);
+  ASSERT_FALSE(watching.waiting.empty()) << "h2.tsl's temporary file waits as h1.tsl is moved";
+  for (const auto& [name, marked] : watching.waiting) EXPECT_TRUE(marked) << name;
+  for (const char* name : {"h1.tsl", "h2.tsl"}) {
+    EXPECT_FALSE(testing::MarkedTemporary(name)) << name;
+  }
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"h1.tsl", "h2.tsl"}));
+}
+
+// The real file system, with the directories it syncs written down.
+class SyncedDirectories : public HostFileSystem {
+ public:
+  SyncedDirectories() : HostFileSystem({}) {}
+  std::vector<std::string> synced;
+
+ protected:
+  void SyncDirectory(const std::string& dir) override {
+    synced.push_back(dir);
+    HostFileSystem::SyncDirectory(dir);
+  }
+};
+
+// A link stays a link, on every system: the file it leads to is the one replaced, and the batch
+// leaves nothing beside it; each directory that received a file, the one the link leads into
+// too, is synced.
+TEST_F(ReplacingFilesTest, ReplacesTheFilesLinksLeadTo) {
+  fs::create_directory("games");
+  scratch.Write("games/game.bas", "old");
+  scratch.Write("games/h1.tsl", "old");
+  std::error_code error;
+  fs::create_symlink(fs::path("games") / "game.bas", "game.bas", error);
+  if (!error) fs::create_symlink(fs::path("games") / "h1.tsl", "h1.tsl", error);
+  if (error) GTEST_SKIP() << "no links here: " << error.message();
+  EXPECT_EQ(files.ReplaceFile("game.bas", Bytes("new")), FileError::kOk);
+  SyncedDirectories syncing;
+  DirectoryListing listing;
+  ASSERT_EQ(syncing.ListDirectory("", listing), FileError::kOk);
+  size_t failed = 0;
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
+  EXPECT_EQ(syncing.ReplaceFiles(listing, batch, failed), FileError::kOk);
+  ASSERT_EQ(syncing.synced.size(), 2u);
+  std::vector<fs::path> synced;
+  for (const std::string& dir : syncing.synced)
+    synced.push_back(fs::canonical(testing::Utf8Path(dir)));
+  std::sort(synced.begin(), synced.end());
+  EXPECT_EQ(synced, (std::vector<fs::path>{fs::canonical("."), fs::canonical("games")}));
+  for (const char* link : {"game.bas", "h1.tsl"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(scratch.Read("games/game.bas"), Bytes("new"));
+  EXPECT_EQ(scratch.Read("games/h1.tsl"), Bytes("one"));
+  EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("games"), fs::directory_iterator()), 2)
+      << "something was left beside the linked files";
 }
 
 // Rewriting: the old bytes with new ones standing from a position on, copied piece by piece.
@@ -107,8 +191,7 @@ TEST_F(ReplacingFilesTest, RewritingCopiesAFileLargerThanItsPieces) {
 }
 
 // Many files by one listing: each written as ReplaceFile writes it, the names looked up in the
-// listing, the leftovers of killed saves cleared; a failure before the files are in place
-// replaces none of them.
+// listing, the leftovers of killed saves cleared; a failure replaces none of them.
 TEST_F(ReplacingFilesTest, ManyFilesByOneListing) {
   scratch.Write("H1.tsl", "old");
   scratch.Write(".H1.tsl.tmpAbC123", "left by a save killed long ago");
@@ -123,19 +206,110 @@ TEST_F(ReplacingFilesTest, ManyFilesByOneListing) {
                                           {"h2.tsl", Bytes("two")},
                                           {"h3.tsl", Bytes("three")},
                                           {"h4.tsl", Bytes("four")}};
-  size_t written = 9;
-  EXPECT_EQ(files.ReplaceFiles(listing, batch, written), FileError::kNotAFile);
-  EXPECT_EQ(written, 0u);
+  size_t failed = 9;
+  EXPECT_EQ(files.ReplaceFiles(listing, batch, failed), FileError::kNotAFile);
+  EXPECT_EQ(failed, 2u) << "the directory h3.tsl is the file that failed";
   EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("old"));
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h3.tsl"}));
 
   const std::vector<FileToWrite> good = {{"h1.tsl", Bytes("one")}, {"h2.tsl", Bytes("two")}};
-  EXPECT_EQ(files.ReplaceFiles(listing, good, written), FileError::kOk);
-  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(files.ReplaceFiles(listing, good, failed), FileError::kOk);
   EXPECT_EQ(scratch.Read("H1.tsl"), Bytes("one"));
   EXPECT_EQ(scratch.Read("h2.tsl"), Bytes("two"));
   EXPECT_EQ(scratch.List(), (std::vector<std::string>{"H1.tsl", "h2.tsl", "h3.tsl"}));
 }
+
+// The real file system, whose n-th rename is refused; where `hard_links` is false, links are
+// refused too, as on a drive without them (POSIX; Windows makes its links itself).
+class RefusingRename : public HostFileSystem {
+ public:
+  RefusingRename(int refused, bool hard_links)
+      : HostFileSystem({}), refused_(refused), hard_links_(hard_links) {}
+  int renames = 0;
+
+ protected:
+  FileError Rename(const std::string& from, const std::string& to) override {
+    if (++renames == refused_) return FileError::kAccessDenied;
+    return HostFileSystem::Rename(from, to);
+  }
+#ifndef _WIN32
+  int HardLink(const std::string& from, const std::string& to) override {
+    if (hard_links_) return HostFileSystem::HardLink(from, to);
+    errno = EPERM;
+    return -1;
+  }
+#endif
+
+ private:
+  int refused_;
+  bool hard_links_;
+};
+
+struct RenameCase {
+  const char* label;
+  bool hard_links;
+  int refused;         // which rename is refused; 0 none
+  const char* failed;  // the file the failure names
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RefusedRenameTest : public ReplacingFilesTest,
+                          public ::testing::WithParamInterface<RenameCase> {};
+
+// A batch is all or nothing: whichever move is refused, every file is left as it was, nothing is
+// left beside them, and the failure names the file it was about.
+TEST_P(RefusedRenameTest, LeavesEveryFileAsItWas) {
+  const RenameCase& c = GetParam();
+  scratch.Write("h1.tsl", "old one");
+  scratch.Write("h3.tsl", "old three");
+  scratch.Write("notes.txt", "not in the batch");
+  const auto before = testing::SnapshotTree(scratch.path());
+  RefusingRename refusing(c.refused, c.hard_links);
+  DirectoryListing listing;
+  ASSERT_EQ(refusing.ListDirectory("", listing), FileError::kOk);
+  const std::vector<FileToWrite> batch = {{"h1.tsl", Bytes("one")},
+                                          {"h2.tsl", Bytes("two")},
+                                          {"h3.tsl", Bytes("three")},
+                                          {"h4.tsl", Bytes("four")}};
+  size_t failed = 99;
+  const FileError error = refusing.ReplaceFiles(listing, batch, failed);
+  if (c.failed == nullptr) {
+    ASSERT_EQ(error, FileError::kOk);
+    for (const FileToWrite& file : batch) EXPECT_EQ(scratch.Read(file.name), file.bytes);
+    EXPECT_EQ(scratch.List(),
+              (std::vector<std::string>{"h1.tsl", "h2.tsl", "h3.tsl", "h4.tsl", "notes.txt"}));
+    return;
+  }
+  EXPECT_EQ(error, FileError::kAccessDenied);
+  ASSERT_LT(failed, batch.size());
+  EXPECT_EQ(batch[failed].name, c.failed);
+  EXPECT_EQ(testing::SnapshotTree(scratch.path()), before)
+      << "a file was changed, or something was left beside them";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRename, RefusedRenameTest,
+    ::testing::Values(
+        // With hard links the old files keep a second name, and each new file is one move.
+        RenameCase{"first", true, 1, "h1.tsl"}, RenameCase{"second", true, 2, "h2.tsl"},
+        RenameCase{"third", true, 3, "h3.tsl"}, RenameCase{"fourth", true, 4, "h4.tsl"},
+        RenameCase{"none", true, 0, nullptr}
+#ifndef _WIN32
+        ,
+        // Without, each old file is moved aside first: two moves for h1 and h3.
+        RenameCase{"no_links_first", false, 1, "h1.tsl"},
+        RenameCase{"no_links_second", false, 2, "h1.tsl"},
+        RenameCase{"no_links_third", false, 3, "h2.tsl"},
+        RenameCase{"no_links_fourth", false, 4, "h3.tsl"},
+        RenameCase{"no_links_fifth", false, 5, "h3.tsl"},
+        RenameCase{"no_links_sixth", false, 6, "h4.tsl"},
+        RenameCase{"no_links_none", false, 0, nullptr}
+#endif
+        ),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // A new file never takes a name that is there already, in any letter case, nor a directory's.
 TEST_F(ReplacingFilesTest, NewFilesNeverTakeANameThatIsThere) {

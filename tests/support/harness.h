@@ -69,6 +69,10 @@ std::filesystem::path Utf8Path(const std::string& name);
 bool MakeFifo(const std::filesystem::path& path);
 bool MakeLinkToDevice(const std::filesystem::path& link);
 
+// Whether the file at `path` is marked as a temporary one that no listing should show: by the
+// leading dot of its name on POSIX, by its hidden attribute on Windows.
+bool MarkedTemporary(const std::filesystem::path& path);
+
 // A new empty file for reading and writing, gone once closed (std::tmpfile, which on Windows
 // makes its file in the root of the drive, under names that other processes may take too).
 std::FILE* TemporaryFile();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -193,6 +195,39 @@ TEST_F(TslTest, SliceNeverReplacesAFileWithoutForce) {
   EXPECT_EQ(dir.Read("sheet2.tsl"), TileFileBytes(2, 2, CellPixels(2, 2, 1)));
 }
 
+// --force replaces every tile or none: a file that cannot be replaced stops the whole batch,
+// and the message names that file, not the first.
+TEST_F(TslTest, SliceWithForceWritesAllOrNothingAndNamesTheFileThatFailed) {
+  dir.Write("hero.png", GridPng(2, 2, 3, 1, ReadPalette(files, {})));
+  dir.Write("hero1.tsl", std::string("my first"));
+  std::filesystem::create_directory("hero2.tsl");
+  const auto before = testing::SnapshotTree(dir.path());
+  const TslRun run = Run({"slice", "hero.png", "--size", "2x2", "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tsl: hero2.tsl: cannot write: not a plain file\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
+}
+
+TEST_F(TslTest, SliceNamesTheReadOnlyFileItCouldNotReplace) {
+  dir.Write("ro.png", GridPng(2, 2, 9, 1, ReadPalette(files, {})));
+  for (int i = 1; i <= 9; ++i) dir.Write("ro" + std::to_string(i) + ".tsl", std::string("old"));
+  namespace fs = std::filesystem;
+  fs::permissions("ro7.tsl",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::ofstream("ro7.tsl", std::ios::app)) {
+    fs::permissions("ro7.tsl", fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "this user may write read-only files (root)";
+  }
+  const auto before = testing::SnapshotTree(dir.path());
+  const TslRun run = Run({"slice", "ro.png", "--size", "2x2", "--force"});
+  fs::permissions("ro7.tsl", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tsl: ro7.tsl: cannot write: Permission denied\n");
+  EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
+}
+
 TEST_F(TslTest, SlicePrefixIsCountedInCharacters) {
   dir.Write("s.png", GridPng(1, 1, 10, 1, ReadPalette(files, {})));
   // "éclair" is 6 characters in 7 bytes: with two digits it fills the 8 the editor takes.
@@ -247,10 +282,10 @@ class CountingFiles : public testing::FaultyFiles {
   }
   platform::FileError ReplaceFiles(const platform::DirectoryListing& listing,
                                    std::span<const platform::FileToWrite> files,
-                                   size_t& written) override {
+                                   size_t& failed) override {
     ++batches;
     // The real file system's own way, which reads no directory again.
-    return real.ReplaceFiles(listing, files, written);
+    return real.ReplaceFiles(listing, files, failed);
   }
   platform::FileError ReplaceFile(const std::string& name,
                                   std::span<const uint8_t> bytes) override {

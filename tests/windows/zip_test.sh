@@ -54,7 +54,7 @@ env -u TESSELO_DATA "$wine_run" "$wine_prefix" "$top/tsl.exe" png soon.tsl -o so
   >/dev/null 2>err.txt || problem "the unpacked tsl.exe failed: $(cat err.txt)"
 [ -s soon.png ] || problem "tsl.exe wrote no soon.png"
 # Windows' device names are in every folder: never read as files.
-for device in NUL con.tsl COM1.txt lpt9; do
+for device in NUL con.tsl COM1.txt lpt9 CONIN\$ conout\$.tsl CLOCK\$; do
   said=$(env -u TESSELO_DATA "$wine_run" "$wine_prefix" "$top/tsl.exe" info "$device" 2>&1 | tr -d '\r')
   [ "$said" = "tsl: $device: cannot read: not a plain file" ] ||
     problem "tsl.exe info $device: $said"

@@ -16,8 +16,8 @@
 #include "device/machine.h"
 #include "device/seqfile.h"
 #include "platform/memory_file_system.h"
+#include "platform/page_host.h"
 #include "platform/text_forms.h"
-#include "platform/web/web_host.h"
 
 namespace tesselo::device {
 namespace {
@@ -119,7 +119,7 @@ extern "C" const char* tesselo_web_refusal() {
 // (tesselo_web_refusal says why). The bytes stay the caller's.
 extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
   using tesselo::platform::FileError;
-  auto* host = tesselo::platform::WebHost::running();
+  tesselo::platform::Host* host = tesselo::platform::PageHost();
   if (host == nullptr) return 2;
   if (!tesselo::device::IsNameTheProgramGives(name) && !tesselo::device::IsFontName(name)) {
     return 1;

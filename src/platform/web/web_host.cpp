@@ -9,6 +9,7 @@
 
 #include "platform/dac_level.h"
 #include "platform/key_text.h"
+#include "platform/page_host.h"
 #include "platform/pointer_mapping.h"
 
 // The page's side of the host, in web_library.js.
@@ -125,6 +126,10 @@ WebHost::~WebHost() {
 }
 
 WebHost* WebHost::running() {
+  return g_running;
+}
+
+Host* PageHost() {
   return g_running;
 }
 

@@ -1,8 +1,8 @@
-#include "platform/windows/file_names.h"
-
 #include <algorithm>
 
+#include "platform/device_names.h"
 #include "platform/text_forms.h"
+#include "platform/windows/windows_file_names.h"
 
 namespace tesselo::platform::file_names {
 namespace {
@@ -14,20 +14,6 @@ bool IsSeparator(char c) {
 bool IsDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
-}
-
-// Names Windows takes for its devices in every folder, with any extension (CON, NUL.txt,
-// COM1, ...): opening one opens the device, which may already do something.
-bool IsDeviceName(const std::string& base) {
-  std::string stem = base.substr(0, base.find('.'));
-  while (!stem.empty() && (stem.back() == ' ')) stem.pop_back();
-  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
-      stem == "CONOUT$") {
-    return true;
-  }
-  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-         stem[3] >= '1' && stem[3] <= '9';
 }
 
 bool IsDirectory(const std::string& path) {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/windows/file_names.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/windows_file_names.h"
 
 namespace tesselo::platform {
 namespace {

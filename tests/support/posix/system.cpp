@@ -14,6 +14,10 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   }
 }
 
+bool MarkedTemporary(const std::filesystem::path& path) {
+  return path.filename().string().rfind('.', 0) == 0;
+}
+
 std::FILE* TemporaryFile() {
   return std::tmpfile();
 }

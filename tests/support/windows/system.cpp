@@ -15,6 +15,12 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   _putenv_s(name, value ? value->c_str() : "");
 }
 
+bool MarkedTemporary(const std::filesystem::path& path) {
+  // Hidden; the program asks for FILE_ATTRIBUTE_TEMPORARY as well, which Wine does not keep.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 std::FILE* TemporaryFile() {
   wchar_t dir[MAX_PATH + 1];
   wchar_t path[MAX_PATH + 1];

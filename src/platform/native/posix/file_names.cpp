@@ -1,5 +1,3 @@
-#include "platform/posix/file_names.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/native/posix/posix_file_names.h"
 
 namespace tesselo::platform::file_names {
 namespace {

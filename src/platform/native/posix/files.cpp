@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/posix/file_names.h"
+#include "platform/native/posix/posix_file_names.h"
 
 namespace tesselo::platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/native/disk_file_names.h"
 
 namespace tesselo::platform {
 namespace {

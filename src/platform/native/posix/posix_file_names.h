@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/native/disk_file_names.h"
 
 namespace tesselo::platform::file_names {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/native/disk_file_names.h"
 #include "platform/windows/win32.h"
 
 namespace tesselo::platform::file_names {
