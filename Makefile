@@ -107,7 +107,8 @@ bench: build
 
 # Figures of the program in its window on Xvfb (start to first frame, memory, wake-ups and CPU
 # idle and while the pointer moves), of a headless replay (steps a second, instructions a step)
-# and of the page (first frame from localhost), each beside its floor: a bare SDL2 window
+# and of the page (first frame from localhost for both builds, two starts, first and repeat visits
+# and offline, and a first visit's bytes), each beside its floor: a bare SDL2 window
 # (tesselo-floor-window, built with the program) and a bare page built here.
 .PHONY: perf
 BARE_PAGE ?= $(BUILD)/bare-page
@@ -150,12 +151,16 @@ web-run: web
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
-# The page in a real browser: headless Chromium against the page served on localhost.
+# The page in a real browser: headless Chromium against the page served on localhost, once with
+# the page's build for browsers that can suspend wasm, once as in a browser that cannot (Asyncify).
 web-test: build web
 	@bash scripts/ensure-packages.sh $(WEB_TEST_PACKAGES)
 	$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
-	TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) TESSELO_EXE=$(abspath $(BUILD))/tesselo \
-	  node --test tests/web/*.test.mjs
+	for build in jspi asyncify; do \
+	  echo "The browser tests with the page's $$build build"; \
+	  TESSELO_WEB_BUILD=$$build TESSELO_WEB_SITE=$(abspath $(WEB_SITE)) \
+	    TESSELO_EXE=$(abspath $(BUILD))/tesselo node --test tests/web/*.test.mjs || exit 1; \
+	done
 
 # The browser version's figures for the internals guide, and its picture docs/web.png.
 web-docs: web

@@ -12,8 +12,9 @@
 #     the pointer moves over it, and while painting,
 #   - a headless replay of 20,000 steps of painting and tool presses: steps per second, and
 #     instructions per step counted by valgrind's callgrind,
-#   - with WEB_SITE and BARE_PAGE_DIR: the page's first frame from localhost, beside a bare
-#     page's (bench/page_perf.mjs).
+#   - with WEB_SITE and BARE_PAGE_DIR: the page's first frame from localhost, for each of its
+#     builds and starts, on a first and a repeat visit and offline, beside a bare page's, and
+#     the bytes of a first visit (bench/page_perf.mjs).
 # Usage: bench/window_perf.sh [BUILD_DIR [WEB_SITE BARE_PAGE_DIR]]   (make perf)
 set -euo pipefail
 
@@ -231,12 +232,11 @@ i_replay=$(instructions replay.txt)
 i_empty=$(instructions empty.txt)
 per_step=$(awk -v a="$i_replay" -v b="$i_empty" -v n="$replay_steps" 'BEGIN {printf "%.0f", (a - b) / n}')
 
-# 6. The page, beside the bare page, when the browser version was built.
-page_line=""
+# 6. The page, beside the bare page, when the browser version was built: each build, each start,
+# first visit, repeat visit and offline, and the bytes of a first visit (bench/page_perf.mjs).
+page_rows=""
 if [[ -n $web_site && -n $bare_page ]]; then
-  read -r _ page_floor page_tesselo page_loads < <(TESSELO_WEB_SITE=$web_site \
-    node "$here/page_perf.mjs" "$bare_page" "$starts" | grep '^page_first_frame')
-  page_line="| the page: navigation to the first frame, from localhost | ${page_floor} ms | ${page_tesselo} ms | $(ratio "$page_floor" "$page_tesselo") |"
+  page_rows=$(TESSELO_WEB_SITE=$web_site node "$here/page_perf.mjs" "$bare_page" "$starts" | grep '^|')
 fi
 
 cat <<EOF
@@ -256,5 +256,5 @@ Headless replay of ${replay_steps} steps (painting, colour picks, tool presses)
 ${start_rows}| resident memory after start | ${rss_floor} MB | ${rss_start} MB | $(ratio "$rss_floor" "$rss_start") |
 | wake-ups a second while idle | ${floor_wakes} | ${wakes} | - |
 | headless replay, instructions a step | - | ${per_step} | - |
-${page_line}
+${page_rows}
 EOF

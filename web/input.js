@@ -58,7 +58,8 @@ export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
     Module._free(text);
   };
   const sendField = () => {
-    for (const c of typing.value) type(c);
+    // Letters composed, as the program knows them: "e" and an accent typed as one "é".
+    for (const c of typing.value.normalize('NFC')) type(c);
     typing.value = '';
   };
   typing.addEventListener('keydown', (event) => {

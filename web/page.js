@@ -55,6 +55,7 @@ const state = window.tesselo = {
   filesAdded: 0,           // rounds of "Add files..." or drops done
   questions: 0,            // names taken, waiting for replace or cancel
   conflicts: 0,            // saves held back, waiting for the user's word
+  unstored: 0,             // files this tab holds that the storage refused or lost
   unsaved: false,          // the program holds a tile that differs from its file
   storageKept: null,       // whether the browser keeps the files (null until known)
   errors: [],
@@ -187,6 +188,10 @@ async function restart(change = null, address = location.href, place = $('list-n
                                        'editor that are not saved are lost. Go on?')) {
     return;
   }
+  if (state.unstored > 0 && !window.confirm('Tesselo starts again. The files this tab holds ' +
+                                            'that are not stored are lost. Go on?')) {
+    return;
+  }
   try {
     if (change) await change();
   } catch (e) {
@@ -195,8 +200,9 @@ async function restart(change = null, address = location.href, place = $('list-n
   }
   await files?.settled();
   // The next start does not know yet what the new place holds.
-  keepStartHint(true);
+  keepStartHint('1');
   state.unsaved = false;  // the user has agreed to lose it
+  state.unstored = 0;     // and these
   location.href = address;
 }
 
@@ -218,7 +224,7 @@ async function downloadAll() {
   }
   const now = new Date();
   files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes, time}) => ({
-    name, bytes, time: time === null ? now : new Date(time),
+    name, bytes, time: time == null ? now : new Date(time),
   }))));
 }
 
@@ -252,18 +258,25 @@ function runMain() {
 
 // The storage answers only some tens of milliseconds after the page starts, in a browser that
 // has just opened it. The program waits for it only where the files may change its start: when
-// the address names a file, when a place on the disk was chosen, or when a stored file replaces
-// a shipped one. The page notes that in the browser's local storage, which it can read at once,
-// whenever its list changes. Where the note is wrong (left by another version of the page, say),
-// the program starts again once the files are known. The note is read by index.html's first
-// script, while the page still loads (the first reading of the local storage takes a while):
-// `startHint` is null without a note, undefined where none can be read.
+// a place on the disk was chosen, when a stored file replaces a shipped one, or when the address
+// names a file and files are stored. The page notes that in the browser's local storage, which
+// it can read at once, whenever its list changes: '1', every start waits; 'files', a start with a
+// command line waits; no note, none waits. Where the note is wrong (left by another version of
+// the page, say), the program starts again once the files are known. The note is read by
+// index.html's first script, while the page still loads (the first reading of the local storage
+// takes a while): `startHint()` is null without a note, undefined where none can be read.
 const {startHintKey, startHint} = window.tesseloEarly;
 
+const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
+
+// The note for a list of stored files `names`, in the browser or a folder (`inFolder`).
+const startNote = (inFolder, names) =>
+  (inFolder || changesTheStart(names) ? '1' : names.length > 0 ? 'files' : null);
+
 // Returns whether the note could be kept.
-function keepStartHint(waits) {
+function keepStartHint(note) {
   try {
-    if (waits) localStorage.setItem(startHintKey, '1');
+    if (note) localStorage.setItem(startHintKey, note);
     else localStorage.removeItem(startHintKey);
     return true;
   } catch (e) {
@@ -271,10 +284,11 @@ function keepStartHint(waits) {
   }
 }
 
-const changesTheStart = (names) => names.some((name) => SHIPPED_NAMES.has(name.toLowerCase()));
-
-// Where no note can be read, none can be kept either: the start always waits.
-const waitsForFiles = commandLine().length > 0 || startHint !== null;
+// Whether a start with this note waits for the files. Where no note can be read, none can be
+// kept either: the start always waits.
+const waitsFor = (note) => note !== null && (note !== 'files' || commandLine().length > 0);
+// Asked once the program is there, when the note has long been read.
+const waitsForFiles = () => waitsFor(startHint());
 
 // What the program did to its directory before the stored files came: replayed to the files once
 // they are known.
@@ -291,10 +305,10 @@ async function openFiles() {
   showStorage(opened, false);
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
   const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
-    keepStartHint(Boolean(opened.folder) || changesTheStart(names))});
+    keepStartHint(startNote(Boolean(opened.folder), names))});
   setUpFolder({storage: opened, $, restart: (change) => restart(change, location.href,
                                                                $('folder-note')),
-               say: (text) => say($('folder-note'), text)});
+               say: (text, options) => say($('folder-note'), text, options)});
   await loaded.load();
   storage = opened;
   files = loaded;
@@ -309,10 +323,10 @@ filesOpened.catch((e) => {
 function installFiles() {
   files.install();
   state.filesLoaded = true;
-  for (const [name, bytes] of savedEarly.splice(0)) files.programSaved(name, bytes);
+  for (const [name, bytes, whole] of savedEarly.splice(0)) files.programSaved(name, bytes, whole);
   // Noted first, so the start after this one waits.
-  if (!waitsForFiles && (storage.folder || changesTheStart(files.names())) &&
-      keepStartHint(true)) {
+  const note = startNote(Boolean(storage.folder), files.names());
+  if (!waitsForFiles() && waitsFor(note) && keepStartHint(note)) {
     restart(null, location.href, null);
   }
 }
@@ -320,18 +334,31 @@ function installFiles() {
 // The program's code, compiled as it arrives (index.html).
 const programCode = window.tesseloEarly.code;
 
+// The build that waits by suspending: its wait returns a promise, for which the browser
+// suspends the program's main, which then returns a promise of its own.
+function suspending(imports) {
+  const env = imports.env;
+  const wait = new WebAssembly.Suspending(env.tesselo_web_wait);
+  return {...imports, env: {...env, tesselo_web_wait: wait}};
+}
+function promising(instance) {
+  return {exports: {...instance.exports, main: WebAssembly.promising(instance.exports.main)}};
+}
+
 window.Module = {
   noInitialRun: true,
   onRuntimeInitialized: runMain,
   instantiateWasm: (imports, done) => {
-    programCode.then((code) => WebAssembly.instantiate(code, imports)).then(done, (e) => {
-      state.errors.push('Tesselo could not be loaded: ' + e.message);
-      failed(e.message);
-    });
+    const {jspi} = window.tesseloEarly;
+    programCode.then((code) => WebAssembly.instantiate(code, jspi ? suspending(imports) : imports))
+        .then((instance) => done(jspi ? promising(instance) : instance), (e) => {
+          state.errors.push('Tesselo could not be loaded: ' + e.message);
+          failed(e.message);
+        });
     return {};
   },
   preRun: [() => {
-    if (!waitsForFiles) {
+    if (!waitsForFiles()) {
       filesOpened.then(installFiles);
       return;
     }
@@ -351,8 +378,8 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: (name, bytes) => (files ? files.programSaved(name, bytes)
-                                       : savedEarly.push([name, bytes])),
+    storeFile: (name, bytes, whole) => (files ? files.programSaved(name, bytes, whole)
+                                              : savedEarly.push([name, bytes, whole])),
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
@@ -379,7 +406,8 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      laterParts().offline.then(({keepForOffline}) => keepForOffline(), () => {});
+      laterParts().offline.then(({keepForOffline}) =>
+        keepForOffline(window.tesseloEarly.program), () => {});
     },
   },
 };
@@ -394,10 +422,11 @@ window.addEventListener('unhandledrejection', (event) => {
   if (!state.running && !state.ended) failed(String(event.reason));
 });
 
-// Closing or reloading the tab would lose the tile, a save the user has not yet kept, or, where
-// the browser keeps nothing, every file.
+// Closing or reloading the tab would lose the tile, a save the user has not yet kept or the
+// storage refused, or, where the browser keeps nothing, every file.
 window.addEventListener('beforeunload', (event) => {
   const lost = state.unsaved || state.conflicts > 0 || state.pendingWrites > 0 ||
+      state.unstored > 0 ||
       (storage?.kept === false && files.names().length > 0);
   if (!lost) return;
   event.preventDefault();
@@ -439,6 +468,6 @@ document.addEventListener('drop', (event) => {
   filesOpened.then(() => files.add(dropped));
 });
 
-// tesselo.js comes next, in the page's order (deferred, right after this module).
-document.getElementById('program').addEventListener('error',
-                                                    () => failed('tesselo.js could not be loaded'));
+// The program's JavaScript comes next, in the page's order (deferred, right after this module).
+const program = document.getElementById('program');
+program.addEventListener('error', () => failed(program.src + ' could not be loaded'));

@@ -92,44 +92,72 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/shipped_files.inc
 add_custom_target(tesselo_data ALL DEPENDS ${site_outputs} ${CMAKE_BINARY_DIR}/generated/bios_font.inc
                   ${CMAKE_BINARY_DIR}/generated/shipped_files.inc)
 
-# Exceptions cross the host's waits, which Asyncify turns into returns to the browser.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
+# The program comes in two builds, each of the same layers over the same host. Where the browser
+# can suspend wasm (WebAssembly.Suspending), the host's one wait is such a suspension and the
+# exceptions are the wasm's own: tesselo-jspi.js and tesselo-jspi.wasm. Elsewhere Asyncify turns
+# the wait into returns to the browser, and the exceptions that cross it go through JavaScript
+# (Debian's emscripten cannot build wasm exceptions under Asyncify): tesselo.js and tesselo.wasm.
 tesselo_layer(platform)
 tesselo_layer(device tesselo_platform)
-add_dependencies(tesselo_platform tesselo_data)
-add_dependencies(tesselo_device tesselo_data)
 tesselo_layer(toolkit tesselo_device)
 tesselo_layer(editor tesselo_toolkit)
 tesselo_layer(progger tesselo_toolkit)
 tesselo_layer(shell tesselo_editor tesselo_progger)
+set(tesselo_layers platform device toolkit editor progger shell)
+foreach(layer ${tesselo_layers})
+  get_target_property(sources tesselo_${layer} SOURCES)
+  get_target_property(includes tesselo_${layer} INCLUDE_DIRECTORIES)
+  get_target_property(below tesselo_${layer} LINK_LIBRARIES)
+  add_library(tesselo_jspi_${layer} STATIC ${sources})
+  target_include_directories(tesselo_jspi_${layer} PUBLIC ${includes})
+  if(below)
+    list(TRANSFORM below REPLACE "^tesselo_" "tesselo_jspi_")
+    target_link_libraries(tesselo_jspi_${layer} PUBLIC ${below})
+  endif()
+  target_compile_options(tesselo_${layer} PRIVATE -fexceptions)
+  target_compile_options(tesselo_jspi_${layer} PRIVATE -fwasm-exceptions)
+  add_dependencies(tesselo_${layer} tesselo_data)
+  add_dependencies(tesselo_jspi_${layer} tesselo_data)
+endforeach()
 
 set(web_library ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
-add_executable(tesselo ${CMAKE_SOURCE_DIR}/src/main.cpp)
-target_link_libraries(tesselo PRIVATE tesselo_shell)
-set_target_properties(tesselo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
-                                         LINK_DEPENDS ${web_library})
-target_link_options(tesselo PRIVATE
+set(program_link_options
   --js-library ${web_library}
   # The program's files are its own (web_files.cpp): none of Emscripten's file system.
   -sFILESYSTEM=0
-  -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['tesselo_web_wait']"
   -sENVIRONMENT=web
-  -sASYNCIFY_STACK_SIZE=16384
   # The program's buffers are small and fixed: a little memory to start with, more if needed.
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=1048576
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_FUNCTIONS=['_main','_tesselo_web_screenshot','_tesselo_web_mouse_reads','_tesselo_web_add_file','_tesselo_web_refusal','_tesselo_web_pointer','_tesselo_web_type','_tesselo_web_put_file','_tesselo_web_remove_file','_tesselo_web_block_file','_tesselo_web_file_names','_tesselo_web_file_bytes','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8','HEAP32','stringToUTF8','UTF8ToString','lengthBytesUTF8','addRunDependency','removeRunDependency']"
+  # The browser compiles each function whole on its first call. wasm-opt would inline every
+  # function with one caller (the font's reading, the start, the main loop and its actions, all
+  # into main), so the start would compile the program's whole top level before its first
+  # frame; only small ones are inlined, and the start compiles little more than what it runs.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100)
+foreach(build tesselo tesselo-jspi)
+  add_executable(${build} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  set_target_properties(${build} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TESSELO_WEB_OUT}
+                                            LINK_DEPENDS ${web_library})
+  target_link_options(${build} PRIVATE ${program_link_options})
+endforeach()
+target_link_libraries(tesselo PRIVATE tesselo_shell)
+target_compile_options(tesselo PRIVATE -fexceptions)
+target_link_options(tesselo PRIVATE -fexceptions -sASYNCIFY
+                    "-sASYNCIFY_IMPORTS=['tesselo_web_wait']" -sASYNCIFY_STACK_SIZE=16384)
+target_link_libraries(tesselo-jspi PRIVATE tesselo_jspi_shell)
+target_compile_options(tesselo-jspi PRIVATE -fwasm-exceptions)
+# The page's start code finds the wait and main by their names: the library of exports by name
+# keeps the wasm's imports and exports unminified.
+target_link_options(tesselo-jspi PRIVATE -fwasm-exceptions -lexports.js)
 
 # The service worker comes last: it lists every file of the site with a hash of their contents.
 add_custom_command(OUTPUT ${TESSELO_WEB_OUT}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js.in -DSITE=${TESSELO_WEB_OUT}
           -P ${CMAKE_SOURCE_DIR}/web/site_version.cmake
-  DEPENDS tesselo tesselo_data ${site_outputs} ${TESSELO_WEB_OUT}/page.js
+  DEPENDS tesselo tesselo-jspi tesselo_data ${site_outputs} ${TESSELO_WEB_OUT}/page.js
           ${TESSELO_WEB_OUT}/index.html ${TESSELO_WEB_OUT}/manifest.webmanifest
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/site_version.cmake
   COMMENT "Writing the service worker with the site's version")

@@ -46,8 +46,10 @@ foreach(t ${manifest_programs})
   endif()
 endforeach()
 
-# The zip: the two programs (without their debugging information), the shipped files, the
-# README for Windows users (with Windows line ends) and the licences of what is linked in.
+# The zip: the two programs (without their debugging information), the shipped files in a
+# folder "data" of their own (where a double-click's saves, beside the programs, never reach
+# them), the README for Windows users (with Windows line ends) and the licences of what is
+# linked in.
 set(TESSELO_WINDOWS_OUT "${CMAKE_BINARY_DIR}/windows" CACHE PATH "Where the zip is written")
 set(zip_name tesselo-${PROJECT_VERSION}-win64)
 set(zip_stage ${CMAKE_BINARY_DIR}/zip/${zip_name})
@@ -68,10 +70,12 @@ foreach(f ${TESSELO_DATA_FILES})
 endforeach()
 add_custom_command(OUTPUT ${zip_file}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_stage}/licences ${TESSELO_WINDOWS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_stage}/data ${zip_stage}/licences
+          ${TESSELO_WINDOWS_OUT}
   COMMAND ${CMAKE_STRIP} -o ${zip_stage}/tesselo.exe $<TARGET_FILE:tesselo>
   COMMAND ${CMAKE_STRIP} -o ${zip_stage}/tsl.exe $<TARGET_FILE:tsl>
-  COMMAND ${CMAKE_COMMAND} -E copy ${zip_data} ${windows_dir}/README.txt ${zip_stage}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${zip_data} ${zip_stage}/data/
+  COMMAND ${CMAKE_COMMAND} -E copy ${windows_dir}/README.txt ${zip_stage}/
   COMMAND ${CMAKE_COMMAND} -E copy ${licences} ${zip_stage}/licences/
   COMMAND ${CMAKE_COMMAND} -E copy ${gcc_licence} ${zip_stage}/licences/gcc-runtime.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}

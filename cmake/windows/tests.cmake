@@ -43,6 +43,12 @@ if(TESSELO_NATIVE_BUILD)
   add_test(NAME windows.tsl_outputs
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/tsl_outputs.sh
                    ${TESSELO_NATIVE_BUILD}/tsl ${CMAKE_BINARY_DIR}/wine-tsl)
+  # The README's commands typed in cmd: wildcards, "\" paths and redirected output.
+  add_test(NAME windows.tsl_cmd
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/tsl_cmd.sh ${TESSELO_NATIVE_BUILD}/tsl
+                   ${CMAKE_BINARY_DIR}/tsl.exe ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh
+                   ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(windows.tsl_cmd PROPERTIES LABELS windows)
 endif()
 set_tests_properties(windows.replay PROPERTIES LABELS windows)
 if(TEST windows.tsl_outputs)

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "device/file_source.h"
 #include "device/machine.h"
 
 namespace tesselo::device {
@@ -35,8 +36,9 @@ inline constexpr uint16_t kDataSegment = 0x0000;
 // Reads an image file's N data bytes into `dest`. Fails with 53 (missing), 76, 52, 64, 70/75
 // as the file system answers, 54 when the file is shorter than its header says or its data
 // would not fit into `dest`; 75 for anything but a plain file. On any failure nothing is
-// stored. Returns N, the number of bytes stored.
-size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest);
+// stored. Returns N, the number of bytes stored. `source` says where the file is looked for.
+size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest,
+                     FileSource source = FileSource::kAny);
 
 // Writes an image file with the given offset field and the bytes of `source`, replacing the
 // file atomically (an existing file is left as it was when anything fails). 61 when the disk

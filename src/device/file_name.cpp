@@ -1,6 +1,7 @@
 #include "device/file_name.h"
 
 #include <optional>
+#include <string>
 
 #include "platform/device_names.h"
 #include "platform/text_forms.h"
@@ -16,17 +17,28 @@ bool IsControl(char32_t c) {
 
 }  // namespace
 
-bool IsSoundFileName(std::string_view base) {
-  if (base.empty() || base.front() == '-') return false;
+NameFault FindNameFault(std::string_view base) {
+  using Kind = NameFault::Kind;
+  if (base.empty()) return {Kind::kEmpty, ""};
+  if (base.front() == '-') return {Kind::kLeadingDash, ""};
   size_t pos = 0;
   while (pos < base.size()) {
+    const size_t start = pos;
     const std::optional<char32_t> c = platform::NextUtf8(base, pos);
-    if (!c || IsControl(*c) || !platform::Cp437Code(*c)) return false;
+    if (!c) return {Kind::kBrokenText, ""};
+    if (IsControl(*c)) return {Kind::kControl, ""};
+    const std::string character(base.substr(start, pos - start));
+    if (!platform::Cp437Code(*c)) return {Kind::kNotInCodePage, character};
     if (*c < 0x80 && kRefusedCharacters.find(static_cast<char>(*c)) != std::string_view::npos) {
-      return false;
+      return {Kind::kRefused, character};
     }
   }
-  return !IsDeviceName(base);
+  if (IsDeviceName(base)) return {Kind::kDeviceName, ""};
+  return {};
+}
+
+bool IsSoundFileName(std::string_view base) {
+  return FindNameFault(base).kind == NameFault::Kind::kNone;
 }
 
 RuledName ApplyNameRule(std::string_view given, std::string_view extension, NameText text) {

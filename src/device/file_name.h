@@ -46,6 +46,23 @@ RuledName ApplyNameRule(std::string_view given, std::string_view extension,
 // disk.
 bool IsSoundFileName(std::string_view base);
 
+// Which part of that rule `base` breaks, for a message that names it.
+struct NameFault {
+  enum class Kind {
+    kNone,  // a sound file name
+    kEmpty,
+    kLeadingDash,
+    kBrokenText,     // not well-formed UTF-8
+    kControl,        // a control character
+    kRefused,        // a path separator, a drive colon or a character DOS refuses in names
+    kNotInCodePage,  // a character code page 437 lacks
+    kDeviceName,
+  };
+  Kind kind = Kind::kNone;
+  std::string character;  // the first character at fault (UTF-8), for kRefused and kNotInCodePage
+};
+NameFault FindNameFault(std::string_view base);
+
 // Whether DOS and Windows take the part of a name before its extension for a device rather
 // than a file (platform/device_names.h holds the list).
 using platform::IsDeviceName;

@@ -28,11 +28,12 @@ std::vector<uint8_t> ReadUpTo(platform::FileHandle& file, size_t limit, const st
 
 }  // namespace
 
-size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest) {
+size_t LoadImageFile(Machine& m, const std::string& name, std::span<uint8_t> dest,
+                     FileSource source) {
   CheckFileName(name);
   return GuardMemory(name, [&] {
     std::unique_ptr<platform::FileHandle> file;
-    CheckFileResult(HostOf(m).files().OpenForReading(name, file), name);
+    CheckFileResult(OpenToRead(m, name, source, file), name);
     // No more than the header and a destination's worth can matter.
     const std::vector<uint8_t> bytes =
         ReadUpTo(*file, kImageHeaderBytes + std::min(dest.size(), kMaxImageData), name);

@@ -15,7 +15,6 @@ namespace tesselo::device {
 namespace {
 
 constexpr size_t kReadChunk = 4096;
-constexpr size_t kCtrlZWindow = 128;
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr int kNoByte = -1;
 
@@ -118,24 +117,25 @@ void Commit(NumberedFile& file, platform::FileSystem& files) {
   GuardMemory(name, [&] { CheckFileResult(files.RewriteFile(name, at, written), name); });
 }
 
-// Where appending to the file starts: at the first Ctrl-Z among its last 128 bytes, else at its
-// end. The file is read through once, keeping only those last bytes.
+// Where appending to the file starts: at the first of the Ctrl-Z bytes that end it (the end
+// mark DOS editors padded a file with), else at its end. A Ctrl-Z with any other byte after it
+// is text, a CP437 arrow in a string say, and stays. The file is read through once.
 uint64_t AppendPosition(platform::FileHandle& old, const std::string& name) {
-  std::vector<uint8_t> window;  // the last bytes read, at most the window and one chunk
   std::vector<uint8_t> chunk(kReadChunk);
   uint64_t size = 0;
+  uint64_t mark = 0;  // the length of the run of Ctrl-Z bytes at the end of what was read
   for (;;) {
     size_t got = 0;
     CheckFileResult(old.Read(chunk, got), name);
-    window.insert(window.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    const auto read = std::span(chunk).first(got);
+    const auto text_end =
+        std::find_if(read.rbegin(), read.rend(), [](uint8_t b) { return b != kCtrlZ; });
+    const auto run = static_cast<uint64_t>(text_end - read.rbegin());
+    mark = run == got ? mark + run : run;
     size += got;
-    if (window.size() > kCtrlZWindow) {
-      window.erase(window.begin(), window.end() - static_cast<long>(kCtrlZWindow));
-    }
     if (got < chunk.size()) break;
   }
-  const auto ctrl_z = std::find(window.begin(), window.end(), kCtrlZ);
-  return size - static_cast<uint64_t>(window.end() - ctrl_z);
+  return size - mark;
 }
 
 // Where an append to the file writes, checking that it may be written: 0 for a missing file.
@@ -168,10 +168,10 @@ void AppendItems(NumberedFile& file, std::initializer_list<TextItem> items, bool
 
 }  // namespace
 
-void OpenInput(Machine& m, const std::string& name, int file_number) {
+void OpenInput(Machine& m, const std::string& name, int file_number, FileSource source) {
   NumberedFile& file = FreeSlot(m, name, file_number);
   std::unique_ptr<platform::FileHandle> handle;
-  CheckFileResult(HostOf(m).files().OpenForReading(name, handle), name);
+  CheckFileResult(OpenToRead(m, name, source, handle), name);
   Discard(file);
   file.mode = NumberedFile::Mode::kInput;
   file.name = name;

@@ -8,20 +8,23 @@
 #include <string_view>
 #include <variant>
 
+#include "device/file_source.h"
 #include "device/machine.h"
 #include "platform/files.h"
 
 namespace tesselo::device {
 
 // Opens an existing file for input (53 when missing, 55 when the number is open, 52 for an
-// empty name or a number outside 1..255).
-void OpenInput(Machine& m, const std::string& name, int file_number);
-// Opens a file for appending, creating it when missing. When one of its last 128 bytes is a
-// Ctrl-Z, writing starts at the first such byte. The text reaches the disk when the file is
-// closed, all of it or nothing.
+// empty name or a number outside 1..255). `source` says where the file is looked for.
+void OpenInput(Machine& m, const std::string& name, int file_number,
+               FileSource source = FileSource::kAny);
+// Opens a file for appending, creating it when missing. When the file ends in a run of Ctrl-Z
+// bytes (the DOS end mark), writing starts at the first of them; a Ctrl-Z followed by anything
+// else is text and stays. The text reaches the disk when the file is closed, all of it or
+// nothing.
 void OpenAppend(Machine& m, const std::string& name, int file_number);
 // Appends `text` to the file as OpenAppend, WriteText and CloseFile do, for a text made
-// elsewhere: created when missing, written from the first Ctrl-Z among its last 128 bytes,
+// elsewhere: created when missing, written from the first of the Ctrl-Z bytes that end it,
 // reaching the disk all of it or nothing. Raises the file's error.
 void AppendToFile(platform::FileSystem& files, const std::string& name,
                   std::span<const uint8_t> text);

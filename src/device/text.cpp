@@ -139,18 +139,22 @@ void ReportFatalError(Machine& m, const FatalError& error) {
   PrintText(m, line, true);
   // Standard error also says which file, so that a broken install tells what is missing; the
   // screen shows the line as the old program did.
-  if (error.file().empty()) {
-    HostOf(m).console().WriteErrorLine(line);
-  } else {
-    HostOf(m).console().WriteErrorLine("tesselo: " + platform::Utf8ToCp437(error.file()) + ": " +
-                                       line);
-  }
+  const std::string named =
+      error.file().empty() ? line : platform::Utf8ToCp437(error.file()) + ": " + line;
+  HostOf(m).console().WriteErrorLine(error.file().empty() ? line : "tesselo: " + named);
+  // Where no console shows standard error, the title does: the picture stays as it was.
+  HostOf(m).ShowInTitle(platform::Cp437ToUtf8(named), true);
   if (m.graphics_mode) {
     PrintText(m, "", true);
     PrintText(m, "Hit any key to return to system", false);
     if (HostOf(m).WaitForAnyKey()) PrintText(m, "", true);
   }
   CloseAllFiles(m, /*commit=*/false);
+}
+
+void ShowNotice(Machine& m, std::string_view cp437_text) {
+  HostOf(m).console().WriteErrorLine("tesselo: " + std::string(cp437_text));
+  HostOf(m).ShowInTitle(platform::Cp437ToUtf8(cp437_text), false);
 }
 
 }  // namespace tesselo::device

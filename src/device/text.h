@@ -53,4 +53,8 @@ void PrintErrorLine(Machine& m, std::string_view line);
 // program with status 1.
 void ReportFatalError(Machine& m, const FatalError& error);
 
+// A notice of the program's own, in code page 437, beside its screen: on standard error after
+// "tesselo: ", and in the window's title for a few seconds.
+void ShowNotice(Machine& m, std::string_view cp437_text);
+
 }  // namespace tesselo::device

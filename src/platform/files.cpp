@@ -9,6 +9,10 @@ bool FileSystem::Exists(const std::string& name) {
   return error != FileError::kNotFound && error != FileError::kPathNotFound;
 }
 
+FileError FileSystem::OpenShipped(const std::string&, std::unique_ptr<FileHandle>&) {
+  return FileError::kNotFound;
+}
+
 std::string FileErrorText(FileError error) {
   switch (error) {
     case FileError::kOk:

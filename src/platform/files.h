@@ -90,6 +90,11 @@ class FileSystem {
   // that differs only in letter case), then the data directory.
   virtual FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
 
+  // Opens the shipped file of that name, from the data directory alone (same name rule): what a
+  // file of the current directory stands in for, when that file cannot be used in its place.
+  // kNotFound for a file system with no shipped files.
+  virtual FileError OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out);
+
   // Opens a file of the current directory for reading (same name rule, no data directory), for
   // files the program is about to change. kNotFound when it does not exist.
   virtual FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) = 0;
@@ -154,6 +159,7 @@ class HostFileSystem : public FileSystem {
   explicit HostFileSystem(std::vector<std::filesystem::path> data_dirs);
 
   FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError CheckWritable(const std::string& name) override;
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;
@@ -206,8 +212,10 @@ class HostFileSystem : public FileSystem {
 // are the words of the numbered errors these become, so each is told alike wherever it shows.
 std::string FileErrorText(FileError error);
 
-// The data directories, in the order they are searched: the folder TESSELO_DATA names, the
-// folder of the running program (a build tree), and ../share/tesselo beside it (an install).
+// The data directories, in the order they are searched: the folder TESSELO_DATA names, then
+// on Windows the folder data beside the running program (the zip, an install) and the program's
+// own folder (a build tree), elsewhere the folder of the running program (a build tree) and
+// ../share/tesselo beside it (an install).
 std::vector<std::filesystem::path> DefaultDataDirectories();
 
 }  // namespace tesselo::platform

@@ -77,6 +77,12 @@ class Host {
   // the window to close; false at once where nobody can (headless).
   virtual bool WaitForAnyKey() = 0;
 
+  // A line the user must see where standard error shows nothing (a program started by a
+  // double-click or from the desktop's menu has no console): the window host puts it in the
+  // window's title, for a few seconds or, `until_end`, for the rest of the run, and never on the
+  // 320 x 200 picture. UTF-8.
+  virtual void ShowInTitle(const std::string& /*text*/, bool /*until_end*/) {}
+
   virtual Console& console() = 0;
   virtual FileSystem& files() = 0;
   // Whether the tile the program holds differs from the file it last loaded or saved, told

@@ -7,8 +7,6 @@
 namespace tesselo::platform {
 namespace {
 
-// The longest name the directory takes, as most disks.
-constexpr size_t kMaxName = 255;
 // The two places of files, as the identities of their files tell them apart.
 constexpr uint64_t kCurrentDevice = 1;
 constexpr uint64_t kShippedDevice = 2;
@@ -106,6 +104,12 @@ FileError MemoryFileSystem::OpenForReading(const std::string& name,
   return Open(shipped_, Find(shipped_, name), kShippedDevice, out);
 }
 
+FileError MemoryFileSystem::OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (IsBadName(name)) return FileError::kBadName;
+  if (HasFolderPart(name)) return FileError::kPathNotFound;
+  return Open(shipped_, Find(shipped_, name), kShippedDevice, out);
+}
+
 FileError MemoryFileSystem::OpenExisting(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
   if (IsBadName(name)) return FileError::kBadName;
@@ -114,7 +118,7 @@ FileError MemoryFileSystem::OpenExisting(const std::string& name,
 }
 
 FileError MemoryFileSystem::CheckWritable(const std::string& name) {
-  if (IsBadName(name) || name.size() > kMaxName) return FileError::kBadName;
+  if (IsBadName(name) || name.size() > MemoryFileSystem::kLongestName) return FileError::kBadName;
   if (HasFolderPart(name)) return FileError::kPathNotFound;
   return FileError::kOk;
 }

@@ -40,6 +40,9 @@ struct ShippedFile {
 
 class MemoryFileSystem : public FileSystem {
  public:
+  // The longest name the directory takes, in UTF-8 bytes, as most disks.
+  static constexpr size_t kLongestName = 255;
+
   explicit MemoryFileSystem(std::vector<ShippedFile> shipped = {});
 
   // The directory as the program's outside changes it: `name` exactly as given.
@@ -51,6 +54,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Names() const;
 
   FileError OpenForReading(const std::string& name, std::unique_ptr<FileHandle>& out) override;
+  FileError OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) override;
   FileError CheckWritable(const std::string& name) override;
   FileError ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) override;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/machine.h"
 #include "editor/editor.h"
@@ -23,6 +24,9 @@ class Program {
   editor::Editor editor;
 
   StartSwitch StartMode = StartSwitch::kNone;
+  // The start's files of the current directory that could not be used and were passed over for
+  // the shipped ones, each with why, for the one notice that tells of them.
+  std::vector<std::string> PassedOver;
 };
 
 void ShowHelpIfAsked(Program& p);
@@ -30,6 +34,11 @@ void InitTables(Program& p);
 void StartUp(Program& p);
 [[noreturn]] void MainLoop(Program& p);
 
+// Reads the font through LoadFont, passing over a font of the current directory that cannot be
+// read for the shipped one, as LoadPalette and LoadInterfacePictures pass over their files.
+void LoadStartFont(Program& p);
+// Tells of the files passed over, once.
+void TellPassedOver(Program& p);
 void LoadPalette(Program& p);
 void LoadInterfacePictures(Program& p);
 void DrawMenuBar(Program& p);

@@ -6,7 +6,6 @@
 #include "shell/command_line.h"
 #include "shell/program.h"
 #include "toolkit/boxes.h"
-#include "toolkit/font.h"
 #include "toolkit/mouse.h"
 
 namespace tesselo::shell {
@@ -35,10 +34,11 @@ void StartUp(Program& p) {
     // The files of the start, read with one listing of the current directory instead of one
     // each (a file of the user's, in any letter case, stands in for a shipped one).
     device::HeldListing held(m);
-    toolkit::LoadFont(tk);
+    LoadStartFont(p);
     LoadPalette(p);
     LoadInterfacePictures(p);
   }
+  TellPassedOver(p);
   DrawMenuBar(p);
   toolkit::InitMouse(tk);
   toolkit::ShowMouse(tk);

@@ -66,9 +66,9 @@ TextResult DrawShaded(Toolkit& tk, std::string_view text, int16_t colour, int16_
 
 }  // namespace
 
-void LoadFont(Toolkit& tk) {
+void LoadFont(Toolkit& tk, device::FileSource source) {
   device::Machine& m = tk.machine;
-  device::OpenInput(m, "fontdata.dat", kFontFile);
+  device::OpenInput(m, "fontdata.dat", kFontFile, source);
   for (int code = kFirstCode; code <= kLastCode; ++code) {
     for (int r = 1; r <= kGlyphRows; ++r) {
       for (int c = 1; c <= kGlyphColumns; ++c)

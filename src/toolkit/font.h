@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "device/file_source.h"
 #include "toolkit/toolkit.h"
 
 namespace tesselo::toolkit {
 
-// Reads the 6048 numbers of "fontdata.dat" into the font table (file number 1).
-void LoadFont(Toolkit& tk);
+// Reads the 6048 numbers of "fontdata.dat" into the font table (file number 1), from where
+// `source` says.
+void LoadFont(Toolkit& tk, device::FileSource source = device::FileSource::kAny);
 
 // What DrawText leaves in its caller's variables.
 struct TextResult {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 
+#include "platform/path_text.h"
 #include "tsl/sheet.h"
 
 namespace tesselo::tsl {
@@ -52,7 +54,7 @@ constexpr std::array<std::string_view, 223> kKeywords = {
     "WAIT",     "WEND",     "WHILE",     "WIDTH",  "WINDOW",  "WRITE",   "XOR"};
 
 std::string NameStem(const std::string& file) {
-  std::string leaf = file.substr(file.find_last_of('/') + 1);
+  std::string leaf(platform::LeafOf(file));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string stem;
   bool capital = true;
@@ -87,105 +89,6 @@ std::string Hex(const std::vector<int16_t>& words) {
     }
   }
   return hex;
-}
-
-// The source's statements, comments and string literals left out: each a list of words
-// (names with their type suffix, numbers, and single characters of punctuation), in capitals.
-std::vector<std::vector<std::string>> Statements(std::string_view source) {
-  std::vector<std::vector<std::string>> statements(1);
-  size_t i = 0;
-  bool line_start = true;
-  auto end_statement = [&] {
-    if (!statements.back().empty()) statements.emplace_back();
-  };
-  while (i < source.size()) {
-    const char c = source[i];
-    if (c == '\r' || c == '\n') {
-      end_statement();
-      line_start = true;
-      ++i;
-      continue;
-    }
-    if (c == '\'') {  // a comment to the line's end
-      while (i < source.size() && source[i] != '\n' && source[i] != '\r') ++i;
-      continue;
-    }
-    if (c == '"') {  // a string literal, to its closing quote or the line's end
-      ++i;
-      while (i < source.size() && source[i] != '"' && source[i] != '\n' && source[i] != '\r') {
-        ++i;
-      }
-      if (i < source.size() && source[i] == '"') ++i;
-      statements.back().push_back("\"");
-      continue;
-    }
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      size_t end = i;
-      while (end < source.size() &&
-             (IsAsciiAlnum(source[end]) || source[end] == '.' || source[end] == '_')) {
-        ++end;
-      }
-      if (end < source.size() && std::string_view("%&!#$").find(source[end]) != std::string::npos) {
-        ++end;
-      }
-      std::string word = Upper(source.substr(i, end - i));
-      i = end;
-      if (word == "REM") {
-        while (i < source.size() && source[i] != '\n' && source[i] != '\r') ++i;
-        continue;
-      }
-      // A line label: a name first on its line, straight followed by a colon.
-      if (line_start && statements.back().empty() && i < source.size() && source[i] == ':') {
-        statements.back().push_back(word);
-        statements.back().push_back("LABEL:");
-        ++i;
-        end_statement();
-        line_start = false;
-        continue;
-      }
-      statements.back().push_back(word);
-      line_start = false;
-      continue;
-    }
-    if (c == ':') {
-      end_statement();
-      line_start = false;
-    } else if (c != ' ' && c != '\t') {
-      statements.back().push_back(std::string(1, c));
-      line_start = false;
-    }
-    ++i;
-  }
-  return statements;
-}
-
-bool IsName(const std::string& word) {
-  return !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]));
-}
-
-// A name without its type suffix.
-std::string Bare(std::string word) {
-  if (!word.empty() && std::string_view("%&!#$").find(word.back()) != std::string::npos) {
-    word.pop_back();
-  }
-  return word;
-}
-
-// The names of a DIM-like list ("SHARED a, b(1 TO 5) AS INTEGER, c$"): each item's first name.
-void ListNames(const std::vector<std::string>& words, std::set<std::string>& out) {
-  int depth = 0;
-  bool item_start = true;
-  bool in_block_name = false;  // COMMON /block/
-  for (size_t k = 1; k < words.size(); ++k) {
-    const std::string& w = words[k];
-    if (w == "(") ++depth;
-    if (w == ")") --depth;
-    if (depth == 0 && w == ",") item_start = true;
-    if (w == "/") in_block_name = !in_block_name;
-    if (!item_start || in_block_name || w == "SHARED" || w == "PRESERVE" || !IsName(w)) continue;
-    out.insert(Bare(w));
-    item_start = false;
-  }
 }
 
 }  // namespace
@@ -223,6 +126,16 @@ SubLocals LocalsOf(const std::string& sub_name) {
   return SubLocals{sub_name + "Hex", sub_name + "Pair", sub_name + "Word"};
 }
 
+std::string ArrayDimLine(const std::string& array, size_t words) {
+  return "DIM SHARED " + array + "%(0 TO " + std::to_string(words - 1) + ")";
+}
+
+PartMarkers BasMarkers(const std::string& sub_name) {
+  return PartMarkers{
+      "' ---- tsl bas " + sub_name + ": tsl bas -o writes this again, up to its end line ----",
+      "' ---- tsl bas " + sub_name + ": end ----"};
+}
+
 bool IsBasicKeyword(std::string_view name) {
   const std::string upper = Upper(name);
   for (const std::string& form : {upper, upper + "$"}) {
@@ -245,41 +158,7 @@ std::optional<std::string> SubNameProblem(const std::string& name) {
   return std::nullopt;
 }
 
-std::set<std::string> DefinedBasicNames(std::string_view source) {
-  std::set<std::string> names;
-  for (const std::vector<std::string>& s : Statements(source)) {
-    if (s.empty()) continue;
-    const std::string& first = s[0];
-    if (s.size() == 2 && s[1] == "LABEL:") {
-      names.insert(Bare(first));
-    } else if ((first == "SUB" || first == "FUNCTION" || first == "TYPE") && s.size() > 1 &&
-               IsName(s[1])) {
-      names.insert(Bare(s[1]));
-    } else if (first == "DECLARE" && s.size() > 2 && IsName(s[2])) {
-      names.insert(Bare(s[2]));
-    } else if (first == "DEF" && s.size() > 1 && IsName(s[1]) && s[1].rfind("SEG", 0) != 0) {
-      names.insert(Bare(s[1]));
-    } else if (first == "DIM" || first == "REDIM" || first == "COMMON" || first == "STATIC" ||
-               first == "SHARED") {
-      ListNames(s, names);
-    } else if (first == "CONST") {
-      ListNames(s, names);
-    } else if (IsName(first) && !IsBasicKeyword(Bare(first)) && s.size() > 1 &&
-               (s[1] == "=" || s[1] == "(")) {
-      // A variable or array given a value without DIM: QBasic makes it there and then.
-      size_t k = 1;
-      for (int depth = 0; k < s.size(); ++k) {
-        if (s[k] == "(") ++depth;
-        if (s[k] == ")") --depth;
-        if (depth == 0 && s[k] != ")") break;
-      }
-      if (k < s.size() && s[k] == "=") names.insert(Bare(first));
-    }
-  }
-  return names;
-}
-
-std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_name) {
+std::string BasPart(const std::vector<BasTile>& tiles, const std::string& sub_name) {
   std::vector<std::string> files;
   for (const BasTile& t : tiles) files.push_back(t.file);
   const std::vector<std::string> arrays = ArrayNames(files);
@@ -290,13 +169,13 @@ std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_na
   const std::string pair = local.pair + "$";
   const std::string word = local.word + "%";
 
+  const PartMarkers markers = BasMarkers(sub_name);
   Lines out;
-  out.Add("");
+  out.Add(markers.begin);
   out.Add("' Tiles from Tesselo, one integer array each, for PUT in SCREEN 13.");
   out.Add("' Add these lines to the start of your program:");
   for (size_t i = 0; i < tiles.size(); ++i) {
-    // The lower bound is given, so OPTION BASE 1 cannot shift the words.
-    out.Add("'   DIM SHARED " + arrays[i] + "%(0 TO " + std::to_string(words[i].size() - 1) + ")");
+    out.Add("'   " + ArrayDimLine(arrays[i], words[i].size()));
   }
   out.Add("'   CALL " + sub_name);
   out.Add("' and draw a tile with its top-left corner at x, y so:");
@@ -319,8 +198,12 @@ std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_na
             ", 2))) + CHR$(VAL(\"&H\" + RIGHT$(" + pair + ", 2))))");
     out.Add("NEXT " + word);
   }
-  out.Add("END SUB");
+  out.Add(markers.end);
   return out.Take();
+}
+
+std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_name) {
+  return "\r\n" + BasPart(tiles, sub_name) + kEndSub + "\r\n";
 }
 
 }  // namespace tesselo::tsl

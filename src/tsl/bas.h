@@ -15,11 +15,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tsl/marked_part.h"
 #include "tsl/tile.h"
 
 namespace tesselo::tsl {
@@ -63,14 +63,21 @@ bool IsBasicKeyword(std::string_view name);
 // DEF FN functions).
 std::optional<std::string> SubNameProblem(const std::string& name);
 
-// The names QBasic source defines at module level or as procedures, in capitals and without
-// type suffix: SUB, FUNCTION and DECLARE names, arrays and variables of DIM, REDIM, COMMON and
-// STATIC, CONST names, TYPE names, line labels, and the variables and arrays given a value
-// without DIM (QBasic makes them there). Comments and string literals are skipped.
-std::set<std::string> DefinedBasicNames(std::string_view source);
+// The line the game needs for a tile's array of `words` words, the comment's DIM line:
+// "DIM SHARED TileHouse%(0 TO 201)". The lower bound is given, so OPTION BASE 1 cannot shift
+// the words.
+std::string ArrayDimLine(const std::string& array, size_t words);
 
-// The text, CR LF after every line; it begins with an empty line, which also ends a last line
-// of the file it is appended to that lacks its line end.
+// The marker lines round the part of the text that a later tsl bas -o of the same SUB writes
+// again: the first line after the empty one, and the last line before END SUB (inside the SUB,
+// where the QBasic editors keep it with the SUB wherever they move SUBs to).
+PartMarkers BasMarkers(const std::string& sub_name);
+inline constexpr char kEndSub[] = "END SUB";
+
+// The text, CR LF after every line: an empty line (which also ends a last line of the file it
+// is appended to that lacks its line end), the part between and with the markers, END SUB.
 std::string BasText(const std::vector<BasTile>& tiles, const std::string& sub_name);
+// The part alone, from its begin marker to its end marker.
+std::string BasPart(const std::vector<BasTile>& tiles, const std::string& sub_name);
 
 }  // namespace tesselo::tsl

@@ -10,9 +10,11 @@
 #include "device/fatal_error.h"
 #include "device/seqfile.h"
 #include "tsl/bas.h"
+#include "tsl/basic_source.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
+#include "tsl/marked_part.h"
 #include "tsl/outputs.h"
 #include "tsl/tile.h"
 #include "tsl/tsl.h"
@@ -45,10 +47,69 @@ std::string ExistingSource(platform::FileSystem& files, const std::string& name)
   }
 }
 
+// The game the text goes to, and where in it the part of these tiles stands when an earlier
+// tsl bas -o wrote it.
+struct Game {
+  std::string source;  // "" when the file is not there yet
+  std::optional<MarkedPart> part;
+};
+
+Game ReadGame(platform::FileSystem& files, const std::string& name, const std::string& sub_name) {
+  Game game{ExistingSource(files, name), std::nullopt};
+  const PartSearch search = FindMarkedPart(game.source, BasMarkers(sub_name));
+  if (!search.problem.empty()) {
+    throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there, " +
+                     search.problem + "; mend them, or take another --sub");
+  }
+  if (search.part) {
+    // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
+    const std::string_view after = std::string_view(game.source).substr(search.part->end);
+    std::string next(after.substr(0, after.find_first_of("\r\n")));
+    next.erase(0, next.find_first_not_of(" \t"));
+    next.erase(next.find_last_not_of(" \t") + 1);
+    if (Upper(next) != kEndSub) {
+      throw UsageError(
+          name + ": the tiles of " + sub_name + " cannot be written again there: line " +
+          std::to_string(search.part->end_line + 1) + " after their end line is not " + kEndSub);
+    }
+  }
+  game.part = search.part;
+  return game;
+}
+
+// The game's own declarations of a tile's array must be the one the comment asks for, so that
+// QBasic neither stops ("Cannot redefine a static array") nor fills an array of another size.
+void CheckDeclarations(const BasicDefinitions& defined, const std::string& array, size_t words,
+                       const std::string& tile_file, const std::string& output,
+                       const std::string& sub_name) {
+  const std::string wanted = ArrayDimLine(array, words);
+  const std::string bounds = "0 TO " + std::to_string(words - 1);
+  const ArrayDeclaration* unshared = nullptr;
+  bool shared = false;
+  for (const ArrayDeclaration& d : defined.arrays) {
+    if (d.name != Upper(array)) continue;
+    const bool bounds_ok = d.bounds == bounds || (d.bounds_elsewhere && d.bounds.empty());
+    if (d.type != "INTEGER" || !bounds_ok) {
+      throw UsageError(output + " line " + std::to_string(d.line) + " declares " + array +
+                       " otherwise than " + tile_file + " needs: \"" + d.text + "\", not \"" +
+                       wanted + "\"");
+    }
+    shared = shared || d.shared;
+    if (!d.shared && unshared == nullptr) unshared = &d;
+  }
+  if (unshared != nullptr && !shared) {
+    throw UsageError(output + " line " + std::to_string(unshared->line) + " declares " + array +
+                     " without SHARED, so " + sub_name + " cannot fill it: \"" + unshared->text +
+                     "\"; make it \"" + wanted + "\"");
+  }
+}
+
 // Refuses every name the text would define that the program has already, or that meets
 // another of its own: QBasic would stop at it ("Duplicate definition", "Name already in use").
+// The game's declarations of the arrays are taken where they are the ones the comment asks for;
+// what the part of these tiles defines is theirs, and written again.
 void CheckNames(const std::string& sub_name, const std::vector<BasTile>& tiles,
-                const std::optional<std::string>& output, platform::FileSystem& files) {
+                const std::optional<std::string>& output, const Game& game) {
   std::vector<std::string> tile_files;
   for (const BasTile& t : tiles) tile_files.push_back(t.file);
   const std::vector<std::string> arrays = ArrayNames(tile_files);
@@ -60,20 +121,40 @@ void CheckNames(const std::string& sub_name, const std::vector<BasTile>& tiles,
     }
   }
   if (!output) return;
-  const std::set<std::string> defined = DefinedBasicNames(ExistingSource(files, *output));
+  const BasicDefinitions defined =
+      ReadBasicDefinitions(game.part ? TextAroundPart(game.source, *game.part) : game.source);
   for (const std::string& name : {sub_name, locals.hex, locals.pair, locals.word}) {
-    if (defined.count(Upper(name)) != 0) {
+    if (defined.names.count(Upper(name)) != 0) {
       throw UsageError(*output + " already defines " + name +
                        "; name the SUB of these tiles otherwise with --sub");
     }
   }
   for (size_t i = 0; i < arrays.size(); ++i) {
-    if (defined.count(Upper(arrays[i])) != 0) {
+    if (defined.not_only_arrays.count(Upper(arrays[i])) != 0) {
       throw UsageError(*output + " already defines " + arrays[i] + ", the array for " +
                        tiles[i].file +
                        ": that tile is in the program already, or copy it under another name "
                        "(and take another --sub for the new set)");
     }
+    CheckDeclarations(defined, arrays[i], BlockWords(tiles[i].tile).size(), tiles[i].file, *output,
+                      sub_name);
+  }
+}
+
+void Write(platform::FileSystem& files, const std::string& output, const Game& game,
+           const std::vector<BasTile>& tiles, const std::string& sub_name) {
+  if (game.part) {
+    const std::string text = ReplaceMarkedPart(game.source, *game.part, BasPart(tiles, sub_name));
+    WriteFileBytes(files, output,
+                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return;
+  }
+  const std::string text = BasText(tiles, sub_name);
+  try {
+    device::AppendToFile(files, output,
+                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  } catch (const device::FatalError& error) {
+    throw Failure(output, std::string("cannot write: ") + device::ErrorMessage(error.number()));
   }
 }
 
@@ -103,18 +184,13 @@ int Run(Context& context, const Arguments& args) {
                   "not written: " + std::to_string(unread) + " of " +
                       std::to_string(args.operands.size()) + " tiles cannot be read");
   }
-  CheckNames(sub_name, tiles, output, context.files);
-  const std::string text = BasText(tiles, sub_name);
+  const Game game = output ? ReadGame(context.files, *output, sub_name) : Game{};
+  CheckNames(sub_name, tiles, output, game);
   if (!output) {
-    context.out << text;
+    context.out << BasText(tiles, sub_name);
     return kExitOk;
   }
-  try {
-    device::AppendToFile(context.files, *output,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  } catch (const device::FatalError& error) {
-    throw Failure(*output, std::string("cannot write: ") + device::ErrorMessage(error.number()));
-  }
+  Write(context.files, *output, game, tiles, sub_name);
   return kExitOk;
 }
 
@@ -132,9 +208,15 @@ Command BasCommand() {
       "was, and every variable is declared, for OPTION _EXPLICIT. Each array is named Tile\n"
       "and the file's name (house.tsl: TileHouse%). A comment shows the DIM and PUT lines to\n"
       "use. The text goes to standard output, or is added to the end of OUT.bas as the\n"
-      "Progger adds its text: the file is created when missing, the text is written from a\n"
-      "final Ctrl-Z on, and the file gets all of it or none. A name OUT.bas defines already\n"
-      "(the SUB, its variables or an array) is refused, and nothing is written.\n"
+      "Progger adds its text: the file is created when missing, the text is written over the\n"
+      "Ctrl-Z bytes that end it (a Ctrl-Z in the text stays), and the file gets all of it or\n"
+      "none. Two marker lines stand round the SUB's text; running tsl bas -o OUT.bas again\n"
+      "with the same --sub writes the text between them again, every other byte of OUT.bas\n"
+      "as it was: draw, tsl bas, run the game, draw again. The game's own DIM SHARED, DIM,\n"
+      "REDIM or COMMON SHARED of an array is taken when it has the type and bounds the\n"
+      "comment asks for, and refused, naming both lines, when it has others. Any other name\n"
+      "OUT.bas defines already (the SUB, outside its markers, its variables or an array) is\n"
+      "refused, and nothing is written.\n"
       "  -o, --output OUT.bas  the QBasic file to add the text to\n"
       "  --sub NAME            the name of the SUB (default LoadTiles): a letter, then letters\n"
       "                        and digits, at most 36, no QBasic word, not FN first; take\n"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
@@ -26,7 +27,7 @@ PaletteFormat ChosenFormat(const Arguments& args) {
 
 // The name a GIMP palette shows: the palette file's, without directory and extension.
 std::string PaletteTitle(const std::string& file) {
-  const std::string leaf = file.substr(file.find_last_of('/') + 1);
+  const std::string leaf(platform::LeafOf(file));
   return leaf.substr(0, leaf.find('.'));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/image_format.h"
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
@@ -123,11 +124,10 @@ Naming NameTiles(const std::string& name, const Request& request, const CellGrid
   Naming naming;
   naming.digits = NumberDigits(grid.count());
   const std::string prefix = request.prefix.value_or("");
-  const size_t slash = prefix.find_last_of('/');
-  naming.dir = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
-  naming.stem = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  naming.dir = std::string(platform::DirectoryOf(prefix));
+  naming.stem = std::string(platform::LeafOf(prefix));
   if (!request.prefix) {
-    naming.stem = DefaultSlicePrefix(name, naming.digits);
+    naming.stem = DefaultSlicePrefix(name, grid.count());
   } else if (static_cast<int>(CharacterCount(naming.stem)) + naming.digits > kTileNameChars) {
     throw UsageError("the prefix \"" + naming.stem + "\" leaves no room for the " +
                      Plural(naming.digits, "digit") + " of " + Plural(grid.count(), "tile") +
@@ -247,7 +247,8 @@ Command SliceCommand() {
       "when any file cannot be written, none is, and the message names that file.\n"
       "  --size WxH            the tile size, such as 16x16\n"
       "  -o, --output PREFIX   the start of every name (default: from the picture's name,\n"
-      "                        shortened to fit)\n"
+      "                        shortened to fit, and a _ after it where the names would be\n"
+      "                        devices: com.png gives com_1.tsl, not COM1)\n"
       "  --skip-empty          no file for a tile whose pixels are all see-through (or all\n"
       "                        colour C with --transparent C); its number is left out\n"
       "  --partial             a picture whose sides are no multiple of the tile size gives\n"

@@ -13,13 +13,7 @@ using platform::FileError;
 namespace {
 
 FileBytes ReadWhole(platform::FileSystem& files, const std::string& name, size_t limit) {
-  std::unique_ptr<platform::FileHandle> file;
-  if (FileError e = files.OpenForReading(name, file); e != FileError::kOk) {
-    if (e == FileError::kNotFound || e == FileError::kPathNotFound) {
-      throw MissingFile(name, FileErrorText(e));
-    }
-    throw Failure(name, "cannot read: " + FileErrorText(e));
-  }
+  const std::unique_ptr<platform::FileHandle> file = OpenFile(files, name);
   FileBytes result;
   constexpr size_t kChunk = 64 << 10;
   while (result.bytes.size() < limit) {
@@ -40,6 +34,18 @@ FileBytes ReadWhole(platform::FileSystem& files, const std::string& name, size_t
 }
 
 }  // namespace
+
+std::unique_ptr<platform::FileHandle> OpenFile(platform::FileSystem& files,
+                                               const std::string& name) {
+  std::unique_ptr<platform::FileHandle> file;
+  if (FileError e = files.OpenForReading(name, file); e != FileError::kOk) {
+    if (e == FileError::kNotFound || e == FileError::kPathNotFound) {
+      throw MissingFile(name, FileErrorText(e));
+    }
+    throw Failure(name, "cannot read: " + FileErrorText(e));
+  }
+  return file;
+}
 
 FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit) {
   try {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct FileBytes {
   std::vector<uint8_t> bytes;  // the first `limit` bytes at most
   uint64_t size = 0;           // the whole file's size
 };
+
+// Opens the named file for reading; throws MissingFile or Failure naming it when it cannot.
+std::unique_ptr<platform::FileHandle> OpenFile(platform::FileSystem& files,
+                                               const std::string& name);
 
 // Reads the named file; throws Failure naming it when it cannot be read.
 FileBytes ReadFileBytes(platform::FileSystem& files, const std::string& name, size_t limit);

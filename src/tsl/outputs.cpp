@@ -1,10 +1,10 @@
 #include "tsl/outputs.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "device/file_name.h"
+#include "platform/path_text.h"
 #include "platform/text_forms.h"
 #include "tsl/errors.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // Letter case ignored, as the file layer finds names, accented letters included.
 std::string Folded(const std::string& name) {
-  return platform::FoldCase(std::filesystem::path(name).lexically_normal().string());
+  return platform::FoldCase(platform::LexicallyNormal(name));
 }
 
 // The name as a message shows it: control characters as '?', so a line end in a name cannot
@@ -58,15 +58,18 @@ std::optional<platform::FileIdentity> IdentityOf(Open open) {
 }  // namespace
 
 bool HasExtension(const std::string& name, std::string_view extension) {
-  const size_t slash = name.find_last_of('/');
-  const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::string_view leaf = platform::LeafOf(name);
   if (leaf.size() <= extension.size()) return false;  // ".png" alone has no name
-  return platform::EqualIgnoringCase(std::string_view(leaf).substr(leaf.size() - extension.size()),
-                                     extension);
+  return platform::EqualIgnoringCase(leaf.substr(leaf.size() - extension.size()), extension);
 }
 
 std::string WithExtension(const std::string& name, std::string_view extension) {
-  return std::filesystem::path(name).replace_extension(extension).string();
+  // The extension starts at the leaf's last '.', unless that begins the leaf (".profile")
+  // or the leaf is "..".
+  const size_t leaf = platform::LeafStart(name);
+  const size_t dot = name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > leaf && name.substr(leaf) != "..";
+  return name.substr(0, has_extension ? dot : name.size()) + std::string(extension);
 }
 
 bool SameFileName(const std::string& a, const std::string& b) {
@@ -85,7 +88,7 @@ void CheckOutputName(const std::string& output, std::string_view extension, Outp
                      Shown(output) + "\"");
   }
   // The file's own name is the program's business; a directory before it is the shell's.
-  const std::string leaf = output.substr(output.find_last_of('/') + 1);
+  const std::string leaf(platform::LeafOf(output));
   if (rule == OutputName::kPlain) {
     if (IsPlainSafeName(leaf)) return;
     throw UsageError("\"" + Shown(leaf) +

@@ -37,8 +37,9 @@ Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int m
 // adds; a larger one still shows its size, which comes first.
 inline constexpr size_t kPngReadLimit = 16 << 20;
 
-// Reads and decodes the PNG file `name` (the current directory, then the data directory); throws
-// Failure naming it as DecodePng does, or when it cannot be read.
+// Reads and decodes the PNG file `name` (the current directory, then the data directory), a
+// piece at a time as the decoder asks, so the file is never held whole; throws Failure naming it
+// as DecodePng does, when it cannot be read, or when it goes on past kPngReadLimit.
 Picture ReadPngFile(platform::FileSystem& files, const std::string& name, int max_side);
 
 // An 8-bit indexed PNG of w x h `indices` with all 256 colours of `palette`; entry

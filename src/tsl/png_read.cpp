@@ -2,9 +2,11 @@
 // indexed image's palette and indices untouched.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "tsl/errors.h"
@@ -16,12 +18,59 @@ namespace {
 
 constexpr size_t kSignatureBytes = 8;
 
+// The bytes libpng reads: all of them in memory, or a window of a file that is read on as
+// libpng asks, so a file of skipped chunks is never held whole.
 struct Source {
-  const uint8_t* data = nullptr;
+  const uint8_t* data = nullptr;  // the bytes at hand
   size_t size = 0;
   size_t pos = 0;
+  platform::FileHandle* file = nullptr;  // where more come from, for a file
+  std::vector<uint8_t> window;
+  uint64_t before = 0;    // the file's bytes before the window
+  bool too_long = false;  // the file goes on past kPngReadLimit
+  bool out_of_memory = false;
+  platform::FileError read_error = platform::FileError::kOk;
   char message[200] = "";
 };
+
+// The next bytes of the file into the window; false at its end, past the limit or on an error.
+// Called from libpng's read callback, so nothing here needs cleaning up.
+bool Refill(Source& source) {
+  if (source.file == nullptr) return false;
+  source.before += source.size;
+  source.data = source.window.data();
+  source.size = 0;
+  source.pos = 0;
+  const uint64_t left = source.before < kPngReadLimit ? kPngReadLimit - source.before : 0;
+  const size_t want =
+      left == 0 ? 1 : static_cast<size_t>(std::min<uint64_t>(left, source.window.size()));
+  size_t got = 0;
+  try {  // no exception may pass through libpng
+    source.read_error = source.file->Read(std::span(source.window).first(want), got);
+  } catch (const std::bad_alloc&) {
+    source.out_of_memory = true;
+    return false;
+  }
+  if (source.read_error != platform::FileError::kOk || got == 0) return false;
+  if (left == 0) {
+    source.too_long = true;
+    return false;
+  }
+  source.size = got;
+  return true;
+}
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  while (count > 0) {
+    if (source->pos == source->size && !Refill(*source)) png_error(png, "the file ends early");
+    const size_t n = std::min(count, source->size - source->pos);
+    std::memcpy(out, source->data + source->pos, n);
+    source->pos += n;
+    out += n;
+    count -= n;
+  }
+}
 
 // What libpng delivers, in buffers that outlive the call: libpng leaves by longjmp, which must not
 // skip a destructor.
@@ -36,13 +85,6 @@ struct Decoded {
   std::vector<uint8_t> raw;  // the decoded rows, sized once the header is read
   std::vector<png_bytep> rows;
 };
-
-void ReadFromSource(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (source->size - source->pos < count) png_error(png, "the file ends early");
-  std::memcpy(out, source->data + source->pos, count);
-  source->pos += count;
-}
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
   auto* source = static_cast<Source*>(png_get_error_ptr(png));
@@ -75,6 +117,10 @@ bool Decode(Decoded& d, int max_side) {
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   png_set_read_fn(png, &d.source, ReadFromSource);
+  // Only the pixels and their colours are used. Left to its defaults, libpng keeps every text
+  // chunk inflated (a thousand zTXt of 8 MB each fit in a file of a few MB); every chunk but
+  // IHDR, PLTE, tRNS, IDAT and IEND is skipped as it is read instead.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   d.width = png_get_image_width(png, info);
   d.height = png_get_image_height(png, info);
@@ -129,16 +175,21 @@ bool Decode(Decoded& d, int max_side) {
   return true;
 }
 
-}  // namespace
-
-Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int max_side) {
-  if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
+// The picture of a source that is set up, its first bytes at hand; throws Failure naming the
+// file as DecodePng does, and when the file cannot be read or is too long.
+Picture DecodeSource(Decoded& d, const std::string& name, int max_side) {
+  if (d.source.size < kSignatureBytes || png_sig_cmp(d.source.data, 0, kSignatureBytes) != 0) {
     throw Failure(name, "not a PNG file");
   }
-  Decoded d;
-  d.source.data = bytes.data();
-  d.source.size = bytes.size();
   if (!Decode(d, max_side)) {
+    if (d.source.too_long) {
+      throw Failure(
+          name, "a PNG of more than " + std::to_string(kPngReadLimit >> 20) + " MB is too large");
+    }
+    if (d.source.out_of_memory) throw Failure(name, "cannot read: not enough memory");
+    if (d.source.read_error != platform::FileError::kOk) {
+      throw Failure(name, "cannot read: " + FileErrorText(d.source.read_error));
+    }
     throw Failure(name, std::string("damaged PNG file: ") + d.source.message);
   }
   if (d.too_large) {
@@ -169,17 +220,27 @@ Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int m
   return picture;
 }
 
+}  // namespace
+
+Picture DecodePng(std::span<const uint8_t> bytes, const std::string& name, int max_side) {
+  Decoded d;
+  d.source.data = bytes.data();
+  d.source.size = bytes.size();
+  return DecodeSource(d, name, max_side);
+}
+
 Picture ReadPngFile(platform::FileSystem& files, const std::string& name, int max_side) {
-  const FileBytes file = ReadFileBytes(files, name, kPngReadLimit);
-  try {
-    return DecodePng(file.bytes, name, max_side);
-  } catch (const Failure&) {
-    if (file.bytes.size() < file.size) {
-      throw Failure(
-          name, "a PNG of more than " + std::to_string(kPngReadLimit >> 20) + " MB is too large");
-    }
-    throw;
+  constexpr size_t kWindow = 64 << 10;
+  const std::unique_ptr<platform::FileHandle> file = OpenFile(files, name);
+  Decoded d;
+  d.source.file = file.get();
+  d.source.window.resize(kWindow);
+  Refill(d.source);
+  if (d.source.out_of_memory) throw Failure(name, "cannot read: not enough memory");
+  if (d.source.read_error != platform::FileError::kOk) {
+    throw Failure(name, "cannot read: " + FileErrorText(d.source.read_error));
   }
+  return DecodeSource(d, name, max_side);
 }
 
 }  // namespace tesselo::tsl

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "device/bios_font.h"
+#include "platform/path_text.h"
 
 namespace tesselo::tsl {
 namespace {
@@ -68,7 +69,7 @@ Rgb RgbImage::At(int x, int y) const {
 }
 
 std::string SheetLabel(const std::string& file_name) {
-  std::string label = file_name.substr(file_name.find_last_of('/') + 1);
+  std::string label(platform::LeafOf(file_name));
   if (EndsWithTsl(label)) label.resize(label.size() - 4);
   for (char& c : label) {
     if (c < 0x20 || c > 0x7E) c = '?';

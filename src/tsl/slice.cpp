@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "device/file_name.h"
+#include "platform/path_text.h"
 #include "tsl/colour_match.h"
 
 namespace tesselo::tsl {
@@ -35,8 +37,9 @@ int NumberDigits(int count) {
   return digits;
 }
 
-std::string DefaultSlicePrefix(const std::string& picture_name, int digits) {
-  std::string leaf = picture_name.substr(picture_name.find_last_of('/') + 1);
+std::string DefaultSlicePrefix(const std::string& picture_name, int count) {
+  const int digits = NumberDigits(count);
+  std::string leaf(platform::LeafOf(picture_name));
   leaf = leaf.substr(0, leaf.find('.'));
   std::string prefix;
   for (char c : leaf) {
@@ -45,6 +48,13 @@ std::string DefaultSlicePrefix(const std::string& picture_name, int digits) {
   prefix.erase(0, prefix.find_first_not_of('-'));  // a name may not begin with "-"
   if (prefix.empty()) prefix = "tile";
   prefix.resize(std::min<size_t>(prefix.size(), static_cast<size_t>(kTileNameChars - digits)));
+  // com.png cut into four tiles would give COM1 to COM4, which DOS and Windows take for ports.
+  for (int i = 0; i < count; ++i) {
+    if (!device::IsDeviceName(SliceName(prefix, i, digits))) continue;
+    prefix.resize(
+        std::min<size_t>(prefix.size(), static_cast<size_t>(kTileNameChars - digits - 1)));
+    return prefix + '_';
+  }
   return prefix;
 }
 

@@ -31,10 +31,11 @@ CellGrid GridOf(int width, int height, int tile_w, int tile_h, bool partial);
 // Digits of the numbers that name `count` tiles (1 to 9: 1, 10 to 99: 2, ...).
 int NumberDigits(int count);
 
-// The prefix a picture's file name gives: its name without directory and extension, only
-// letters, digits, '_' and '-' kept, no '-' first ("tile" when none is left), cut to leave room for
-// `digits`.
-std::string DefaultSlicePrefix(const std::string& picture_name, int digits);
+// The prefix a picture's file name gives to its `count` tiles: its name without directory and
+// extension, only letters, digits, '_' and '-' kept, no '-' first ("tile" when none is left),
+// cut to leave room for the digits of the numbers. When one of the names it would give is a
+// device name (com.png in fewer than ten tiles: COM1...), a '_' ends the prefix: com_1, com_2.
+std::string DefaultSlicePrefix(const std::string& picture_name, int count);
 
 // Name of cell `index` (0-based): the prefix, then index + 1 with leading zeros to `digits`.
 std::string SliceName(const std::string& prefix, int index, int digits);

@@ -8,7 +8,9 @@
 #include "tsl/tsl.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = tesselo::platform::CommandLineArguments(argc, argv);
+  tesselo::platform::WriteStandardStreamsAsBytes();
   tesselo::platform::HostFileSystem files(tesselo::platform::DefaultDataDirectories());
+  const std::vector<std::string> args =
+      tesselo::platform::CommandLineArgumentsExpanded(argc, argv, files);
   return tesselo::tsl::RunTsl(args, files, std::cout, std::cerr);
 }

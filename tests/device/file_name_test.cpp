@@ -127,6 +127,47 @@ TEST(DeviceNameTest, SuperscriptDigitsToo) {
   EXPECT_EQ(ApplyNameRule("COM\xFD", ".tsl").verdict, Verdict::kRefused);
 }
 
+struct FaultCase {
+  const char* label;
+  std::string base;
+  NameFault::Kind kind;
+  std::string character;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class NameFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+// The part of the rule a name breaks, named for a message; a sound name breaks none.
+TEST_P(NameFaultTest, NamesTheRuleBroken) {
+  const FaultCase& c = GetParam();
+  const NameFault fault = FindNameFault(c.base);
+  EXPECT_EQ(fault.kind, c.kind);
+  EXPECT_EQ(fault.character, c.character);
+  EXPECT_EQ(IsSoundFileName(c.base), c.kind == NameFault::Kind::kNone);
+}
+
+using Kind = NameFault::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NameFaultTest,
+    ::testing::Values(FaultCase{"sound", "my house", Kind::kNone, ""},
+                      FaultCase{"letters of code page 437", "caf\xC3\xA9", Kind::kNone, ""},
+                      FaultCase{"empty", "", Kind::kEmpty, ""},
+                      FaultCase{"leading dash", "-rf", Kind::kLeadingDash, ""},
+                      FaultCase{"broken UTF-8", "a\xC3", Kind::kBrokenText, ""},
+                      FaultCase{"tab", "a\tb", Kind::kControl, ""},
+                      FaultCase{"semicolon", "a;b", Kind::kRefused, ";"},
+                      FaultCase{"drive colon", "c:x", Kind::kRefused, ":"},
+                      FaultCase{"o with a stroke, not in code page 437", "\xC3\x86\xC3\x98\xC3\x85",
+                                Kind::kNotInCodePage, "\xC3\x98"},
+                      FaultCase{"combining accent", "cafe\xCC\x81", Kind::kNotInCodePage,
+                                "\xCC\x81"},
+                      FaultCase{"device", "CON", Kind::kDeviceName, ""},
+                      FaultCase{"device with blanks after it", "lpt1 ", Kind::kDeviceName, ""}));
+
 TEST(NameRuleTest, ExtensionIsTheCallers) {
   const RuledName bas = ApplyNameRule("game.txt", ".bas");
   EXPECT_TRUE(bas.ok());

@@ -141,20 +141,31 @@ TEST_F(SeqFileTest, WriteTextItems) {
   }
 }
 
-TEST_F(SeqFileTest, AppendStartsAtAnEarlyCtrlZ) {
+// The end mark is the run of Ctrl-Z bytes that ends the file, however long; a Ctrl-Z with
+// anything else after it is text (a CP437 arrow in a string) and stays.
+TEST_F(SeqFileTest, AppendStartsAtTheFinalRunOfCtrlZ) {
+  const std::string arrow_line = "PRINT \"Press \x1A to go on\"\r\nSLEEP\r\nEND SUB\r\n";
+  const std::string chunk_of_marks(5000, '\x1A');  // longer than one read of the file
   const struct {
     std::string name, old_text, expected;
   } rows[] = {
       {"PlainFile", "xyz", "xyzAB"},
       {"LastByteCtrlZ", "xyz\x1A", "xyzAB"},
-      {"FirstCtrlZWins", "xy\x1Az\x1A", "xyAB\x1A"},
-      {"OldBytesBeyondKept",
+      {"CtrlZInTheLastLinesIsText", arrow_line, arrow_line + "AB"},
+      {"CtrlZInTextThenTheMark", arrow_line + "\x1A\x1A", arrow_line + "AB"},
+      {"OnlyTheFinalRun", "xy\x1Az\x1A", "xy\x1AzAB"},
+      {"LastByteTextAfterCtrlZ",
        "x\x1A"
        "12345",
-       "xAB2345"},
-      {"CtrlZJustBeforeTheLast128", "\x1A" + std::string(128, 'c'),
+       "x\x1A"
+       "12345AB"},
+      {"RunLongerThanTheText", "x\x1A\x1A\x1A", "xAB\x1A"},
+      {"RunAcrossReads", "x" + chunk_of_marks, "xAB" + chunk_of_marks.substr(2)},
+      {"TextAcrossReads", std::string(4095, 'c') + "\x1A" + "d",
+       std::string(4095, 'c') + "\x1A" + "dAB"},
+      {"NothingButMarks", "\x1A\x1A", "AB"},
+      {"CtrlZBeforeTheLast128", "\x1A" + std::string(128, 'c'),
        "\x1A" + std::string(128, 'c') + "AB"},
-      {"CtrlZFirstOfTheLast128", "b\x1A" + std::string(127, 'c'), "bAB" + std::string(126, 'c')},
       {"EmptyFile", "", "AB"},
   };
   for (const auto& row : rows) {

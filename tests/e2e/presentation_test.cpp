@@ -1,6 +1,7 @@
 // How the window shows the screen: its 4:3 shape (or square pixels), kept with black borders
 // in any window size and in full screen, the pointer reaching exactly the pixel under it, and
-// F12 saving the screen without the program seeing the key.
+// F12 saving the screen without the program seeing the key, and what standard error says
+// shown in the window's title too, for a program started without a console.
 #include <png.h>
 
 #include <chrono>
@@ -206,6 +207,50 @@ TEST_F(WindowTest, F12SavesTheScreenUnderNewNamesWithoutTheProgramSeeingTheKey) 
                             palette_, 0));
   w.Close();
   EXPECT_EQ(w.WaitForExit(), 0) << w.ErrorOutput();
+}
+
+// F12's outcome is in the title for a few seconds, then the title is the program's name again.
+TEST_F(WindowTest, F12SaysInTheTitleWhatItSaved) {
+  TesseloWindow w(x_, {});
+  ASSERT_TRUE(w.found());
+  ASSERT_TRUE(w.WaitForDots("the welcome box", {{40, 40, kLight}, {42, 42, kFace}}, palette_));
+  EXPECT_EQ(w.Title(), "Tesselo");
+  w.Key("F12");
+  EXPECT_TRUE(w.WaitForTitle("Tesselo - Screenshot saved as tesselo-001.png"));
+  EXPECT_TRUE(w.WaitForTitle("Tesselo", 20000, /*whole=*/true));
+  w.Close();
+  EXPECT_EQ(w.WaitForExit(), 0) << w.ErrorOutput();
+}
+
+// A tile saved under a button's name: the next start passes it over and says so, in the title.
+TEST_F(WindowTest, AFilePassedOverAtTheStartIsNamedInTheTitle) {
+  dir_.Write("tilecol.tsl", testing::TileFileBytes(2, 2, {1, 2, 3, 4}));
+  TesseloWindow w(x_, {});
+  ASSERT_TRUE(w.found());
+  EXPECT_TRUE(
+      w.WaitForTitle("Tesselo - tilecol.tsl here is not a 20 x 20 picture (Bad file "
+                     "mode): the shipped one is used"));
+  ASSERT_TRUE(w.WaitForDots("the welcome box", {{40, 40, kLight}, {42, 42, kFace}}, palette_));
+  w.Close();
+  EXPECT_EQ(w.WaitForExit(), 0) << w.ErrorOutput();
+}
+
+// The fatal report names its file in the title while it waits for its key; the picture is the
+// report as it always was.
+TEST_F(WindowTest, TheFatalReportNamesItsFileInTheTitle) {
+  // A program with no shipped files beside it, started where there is no font either.
+  const std::filesystem::path exe = dir_.path() / "bin" / "tesselo";
+  std::filesystem::create_directory(exe.parent_path());
+  std::filesystem::copy_file(TESSELO_EXE, exe);
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  TesseloWindow w(x_, {}, {"TESSELO_DATA="}, false, exe.string());
+  ASSERT_TRUE(w.found());
+  EXPECT_TRUE(
+      w.WaitForTitle("Tesselo - fontdata.dat: File not found in module TESSELO  at "
+                     "address "));
+  w.Key("space");
+  EXPECT_EQ(w.WaitForExit(), 1) << w.ErrorOutput();
 }
 
 }  // namespace

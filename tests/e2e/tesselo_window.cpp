@@ -145,9 +145,10 @@ ScreenArea PointerCover(int driver_x, int driver_y) {
 }
 
 TesseloWindow::TesseloWindow(XSession& x, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env, bool square_pixels)
+                             const std::vector<std::string>& env, bool square_pixels,
+                             const std::string& exe)
     : x_(x), square_pixels_(square_pixels) {
-  std::vector<std::string> argv = {TESSELO_EXE};
+  std::vector<std::string> argv = {exe};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> settings = env;
   if (square_pixels) settings.push_back("TESSELO_SQUARE_PIXELS=1");
@@ -157,12 +158,13 @@ TesseloWindow::TesseloWindow(XSession& x, const std::vector<std::string>& args,
   err_path_ = (std::filesystem::current_path() / "tesselo.err").string();
   pid_ = Spawn(argv, x.display(), settings, "tesselo.out", err_path_);
   if (pid_ < 0) {
-    ADD_FAILURE() << "cannot start " << TESSELO_EXE;
+    ADD_FAILURE() << "cannot start " << exe;
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
-    const ToolRun search = x.Tool({"xdotool", "search", "--name", "^Tesselo$"});
+    // The title may carry a notice after the name.
+    const ToolRun search = x.Tool({"xdotool", "search", "--name", "^Tesselo( - |$)"});
     if (search.status == 0 && !search.out.empty()) {
       window_ = std::stoul(search.out);
       return;
@@ -316,6 +318,25 @@ void TesseloWindow::Resize(int w, int h) const {
 
 void TesseloWindow::Close() const {
   x_.wm().Close(window_);
+}
+
+std::string TesseloWindow::Title() const {
+  std::string title = x_.Tool({"xdotool", "getwindowname", std::to_string(window_)}).out;
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+bool TesseloWindow::WaitForTitle(const std::string& start, int timeout_ms, bool whole) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string title;
+  for (;;) {
+    title = Title();
+    if (whole ? title == start : title.starts_with(start)) return true;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << "the title is \"" << title << "\", not one starting \"" << start << "\"";
+  return false;
 }
 
 int TesseloWindow::WaitForExit(int timeout_ms) {

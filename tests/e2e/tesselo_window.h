@@ -57,10 +57,11 @@ enum class Button { kLeft = 1, kRight = 3 };
 
 class TesseloWindow {
  public:
-  // Starts build/tesselo in the current directory with `args` and the extra environment
-  // settings `env` ("NAME=value"), and waits for its window.
+  // Starts build/tesselo (or `exe`) in the current directory with `args` and the extra
+  // environment settings `env` ("NAME=value"), and waits for its window.
   TesseloWindow(XSession& x, const std::vector<std::string>& args,
-                const std::vector<std::string>& env = {}, bool square_pixels = false);
+                const std::vector<std::string>& env = {}, bool square_pixels = false,
+                const std::string& exe = TESSELO_EXE);
   ~TesseloWindow();
   TesseloWindow(const TesseloWindow&) = delete;
   TesseloWindow& operator=(const TesseloWindow&) = delete;
@@ -97,6 +98,12 @@ class TesseloWindow {
   // Moves the window to the screen's top left corner and gives it that size.
   void Resize(int w, int h) const;
   void Close() const;
+
+  // The window's title as X has it now.
+  std::string Title() const;
+  // Polls the title until it starts with `start` (is `start`, when `whole`); fails the test with
+  // the last title after `timeout_ms`.
+  bool WaitForTitle(const std::string& start, int timeout_ms = 5000, bool whole = false) const;
 
   // The window's size as X has it now.
   std::pair<int, int> Size() const;

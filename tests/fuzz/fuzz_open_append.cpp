@@ -1,6 +1,6 @@
 // OpenAppend, WriteText and CloseFile on any existing file (or none): the file becomes its
-// bytes up to the first Ctrl-Z of its last 128 (or all of them), the text written, and the old
-// bytes beyond that text; a write that fails leaves the file as it was.
+// bytes before the run of Ctrl-Z bytes that ends it (all of them when it ends otherwise), the
+// text written, and the old bytes beyond that text; a write that fails leaves the file as it was.
 //
 // Input: byte 0 flags (1 no file yet, 2 line end, 4 a number item, 8 a second line, 16 the
 // disk is full, 32 writing is refused), byte 1 the length of the text, then the text, then the
@@ -65,12 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<uint8_t> base = existed ? old : std::vector<uint8_t>{};
   size_t start = base.size();
-  for (size_t i = base.size() > 128 ? base.size() - 128 : 0; i < base.size(); ++i) {
-    if (base[i] == 0x1A) {
-      start = i;
-      break;
-    }
-  }
+  while (start > 0 && base[start - 1] == 0x1A) --start;
   std::vector<uint8_t> expected(base.begin(), base.begin() + static_cast<long>(start));
   expected.insert(expected.end(), written.begin(), written.end());
   if (start + written.size() < base.size()) {

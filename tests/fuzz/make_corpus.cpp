@@ -4,6 +4,7 @@
 // and files too long, texts and scripts of every kind the readers take, and PNGs of every form
 // tsl import meets.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,8 @@ void AppendSeeds(Corpus& c) {
   seed("ctrl-z-far", 2, "X", "\x1a" + std::string(200, 'a'));
   seed("ctrl-z-at-128", 2, "Y", "\x1a" + std::string(127, 'b'));
   seed("two-ctrl-z", 4, "Z", std::string(100, 'c') + "\x1a" + "dd" + "\x1a");
+  seed("arrow-in-a-string", 2, "W", "PRINT \"Press \x1a to go on\"\r\nEND SUB\r\n");
+  seed("run-of-ctrl-z", 2, "AB", program + std::string(300, '\x1a'));
   seed("empty-file", 2, "", "");
   seed("disk-full", 2 | 16, "lost", program);
   seed("refused", 2 | 32, "lost", program);
@@ -255,6 +258,38 @@ Bytes SimplePng(int width, int height, png_uint_32 format, int seed) {
   return bytes;
 }
 
+// A chunk of a PNG: length, type, data, checksum.
+Bytes PngChunk(const std::string& type, const Bytes& data) {
+  Bytes chunk;
+  auto put = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  put(static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+  put(static_cast<uint32_t>(crc32(crc, data.data(), static_cast<uInt>(data.size()))));
+  return chunk;
+}
+
+// `head` (a keyword and its ends) and then `text_bytes` letters, deflated: some 4 kB for 4 MB.
+Bytes DeflatedText(const std::string& head, size_t text_bytes) {
+  const Bytes text(text_bytes, 'A');
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  Bytes packed(size);
+  compress2(packed.data(), &size, text.data(), text.size(), 9);
+  Bytes data(head.begin(), head.end());
+  data.insert(data.end(), packed.begin(), packed.begin() + static_cast<long>(size));
+  return data;
+}
+
+// The PNG with `chunk` after its header.
+Bytes WithChunk(Bytes png, const Bytes& chunk) {
+  constexpr size_t kAfterHeader = 8 + 25;
+  png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+  return png;
+}
+
 // For tsl import: indexed PNGs in the shipped palette (some with a transparent entry), RGB ones
 // in and between its colours, the other forms, odd sizes, pictures too large, files cut short.
 void PngSeeds(Corpus& c) {
@@ -286,6 +321,14 @@ void PngSeeds(Corpus& c) {
     c.Add("rgb-cut-at-" + std::to_string(size), Cut(whole, size));
   }
   if (whole.size() > 12) c.Add("rgb-cut-before-end", Cut(whole, whole.size() - 12));
+  // Text that inflates to 4 MB: once read on every run, kept by libpng, a few thousand runs
+  // of it took the fuzzer past 2 GB.
+  const Bytes small = tsl::EncodeIndexedPng(2, 2, Bytes{1, 2, 3, 4}, palette, std::nullopt);
+  c.Add("ztxt-4mb",
+        WithChunk(small, PngChunk("zTXt", DeflatedText(std::string("Comment\0\0", 9), 4 << 20))));
+  c.Add("itxt-4mb",
+        WithChunk(small,
+                  PngChunk("iTXt", DeflatedText(std::string("Comment\0\1\0\0\0", 12), 4 << 20))));
 }
 
 void Dictionary(const fs::path& path, const std::vector<std::string>& words) {

@@ -104,7 +104,7 @@ fi
 run_session "$work/from-zip" "$wine_run" "$WINEPREFIX" "$program_dir/tesselo.exe" ||
   fail "tesselo.exe from the zip failed: $(cat "$work/err.txt")"
 same_as_linux "$work/from-zip" "the zip's tesselo.exe"
-cmp -s "$work/from-zip/house.tsl" "$program_dir/soon.tsl" ||
+cmp -s "$work/from-zip/house.tsl" "$program_dir/data/soon.tsl" ||
   fail "house.tsl saved by the zip's program is not its sample tile"
 [[ ! -e "$program_dir/house.tsl" ]] || fail "the zip's program saved beside itself"
 

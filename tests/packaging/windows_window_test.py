@@ -2,7 +2,10 @@
 """Tesselo's Windows program in its window, under Wine on a private Xvfb, used as a person would
 with xdotool: the welcome box, the tile editor opened from the Program menu, a colour picked and
 a few cells painted, File > Save As with a typed name, the saved tile's bytes, File > Exit and
-the exit status 0.
+the exit status 0. Then as a double-click starts it, in its own folder: a tile saved as
+tilebutt, which leaves the shipped picture as it was, and a fresh start that passes the tile over
+for the shipped one and says so in the window's title; and F12 on a full drive, whose failure
+the title tells.
 
   windows_window_test.py ZIP WINE_RUN WINEPREFIX
 
@@ -161,6 +164,13 @@ class Window:
     def key(self, keysym):
         self.tool("xdotool", "key", keysym)
 
+    def title(self):
+        return self.tool("xdotool", "getwindowname", self.wid).stdout.rstrip("\n")
+
+    def wait_for_title(self, want, seconds=STEP_SECONDS):
+        wait_until("the title " + repr(want), lambda: self.title() == want, seconds,
+                   why=lambda: "it is " + repr(self.title()))
+
 
 def swatch(c):
     """The middle of palette swatch c, in screen pixels."""
@@ -170,6 +180,137 @@ def swatch(c):
 def cell(i, j):
     """A screen pixel inside grid cell (i, j), both from 1."""
     return 5 * i + 11, 5 * j + 23
+
+
+class Program:
+    """tesselo.exe started in a folder, and its window once it shows."""
+
+    def __init__(self, wine_run, wineprefix, exe, cwd, env, err_path, args=()):
+        self.err_path = err_path
+        err = open(err_path, "w")
+        self.process = subprocess.Popen([wine_run, wineprefix, exe, *args], cwd=cwd, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=err)
+
+        def find_window():
+            if self.process.poll() is not None:
+                fail("tesselo.exe ended (status %d) before it showed a window: %s" %
+                     (self.process.returncode, open(err_path).read()))
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tesselo"],
+                                 env=env, capture_output=True, text=True).stdout.split()
+            return out[0] if out else None
+
+        self.window = Window(env, wait_until("the Tesselo window", find_window, START_SECONDS))
+        self.window.tool("xdotool", "windowfocus", "--sync", self.window.wid)
+
+    def exit(self, colours):
+        """File > Exit, and the exit status 0."""
+        w = self.window
+        w.click(20, 5)
+        w.wait_for_dots("the File menu", [(40, 11, LIGHT), (70, 30, FACE)], colours)
+        w.click(20, 88)  # Exit
+        try:
+            status = self.process.wait(STEP_SECONDS)
+        except subprocess.TimeoutExpired:
+            fail("tesselo.exe did not end after File > Exit")
+        if status != 0:
+            fail("tesselo.exe ended with status %d after File > Exit: %s" %
+                 (status, open(self.err_path).read()))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def save_as(w, name, colours):
+    w.click(20, 5)
+    w.wait_for_dots("the File menu", [(40, 11, LIGHT), (70, 30, FACE)], colours)
+    w.click(20, 43)  # Save As...
+    w.wait_for_dots("the prompt box", [(120, 80, LIGHT), (190, 121, DARK), (150, 100, FACE)],
+                    colours)
+    w.type(name)
+    w.key("Return")
+
+
+def tile_pixel(tile, x, y):
+    """Pixel (x, y) of a 20 x 20 picture file."""
+    return tile[HEADER + 20 * y + x]
+
+
+def double_click_runs(wine_run, wineprefix, program_dir, work, env, colours, editor):
+    """Started in its own folder, as a double-click starts it: a tile saved as tilebutt, then a
+    fresh start."""
+    exe = os.path.join(program_dir, "tesselo.exe")
+    shipped_button = open(os.path.join(program_dir, "data", "tilebutt.tsl"), "rb").read()
+    err = os.path.join(work, "stderr-own-folder.txt")
+    program = Program(wine_run, wineprefix, exe, program_dir, env, err, ["/t", "soon"])
+    try:
+        w = program.window
+        w.wait_for_dots("the tile editor with the tile soon", editor, colours, START_SECONDS)
+        save_as(w, "tilebutt", colours)
+        saved = os.path.join(program_dir, "tilebutt.tsl")
+        wait_until("tilebutt.tsl beside tesselo.exe", lambda: os.path.exists(saved) and
+                   os.path.getsize(saved) == HEADER + TILE_SIDE * TILE_SIDE)
+        if open(os.path.join(program_dir, "data", "tilebutt.tsl"), "rb").read() != shipped_button:
+            fail("Save As tilebutt changed the shipped data\\tilebutt.tsl")
+        program.exit(colours)
+    finally:
+        program.stop()
+
+    program = Program(wine_run, wineprefix, exe, program_dir, env, err)
+    try:
+        w = program.window
+        w.wait_for_title("Tesselo - tilebutt.tsl here is not a 20 x 20 picture (Bad file mode): "
+                         "the shipped one is used")
+        w.wait_for_dots("the welcome box", [(40, 40, LIGHT), (42, 42, FACE)], colours)
+        w.click(400, 190)
+        w.click(200, 5)
+        w.wait_for_dots("the Program menu", [(113, 11, LIGHT), (150, 35, FACE)], colours)
+        w.click(200, 16)  # Tile Editor
+        # The first tool button is the shipped picture, not the tile saved under its name (away
+        # from the frame of the chosen tool, on its top left cell).
+        button = [(10 + x, 169 + y, tile_pixel(shipped_button, x, y))
+                  for x, y in ((14, 4), (15, 15), (4, 15), (13, 13))]
+        w.wait_for_dots("the shipped tilebutt.tsl in the tool row", button, colours)
+        w.wait_for_title("Tesselo", START_SECONDS)
+        program.exit(colours)
+    finally:
+        program.stop()
+
+
+def full_drive_screenshot(wine_run, wineprefix, program_dir, work, env, colours):
+    """F12 where the drive is full: the title says why nothing was saved."""
+    drive = os.path.join(work, "full")
+    os.mkdir(drive)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", drive],
+                             capture_output=True, text=True)
+    if mounted.returncode != 0:
+        print("skipped: F12 on a full drive, which needs a small drive mounted (as root): " +
+              mounted.stderr.strip())
+        return
+    program = None
+    try:
+        filler = os.open(os.path.join(drive, "filler"), os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(filler, bytes(512)) > 0:
+                pass
+        except OSError:
+            pass  # full
+        finally:
+            os.close(filler)
+        program = Program(wine_run, wineprefix, os.path.join(program_dir, "tesselo.exe"), drive,
+                          env, os.path.join(work, "stderr-full.txt"))
+        w = program.window
+        w.wait_for_dots("the welcome box", [(40, 40, LIGHT), (42, 42, FACE)], colours,
+                        START_SECONDS)
+        w.key("F12")
+        w.wait_for_title("Tesselo - cannot save the screenshot tesselo-001.png: the disk is full")
+        w.click(400, 190)
+        program.exit(colours)
+    finally:
+        if program is not None:
+            program.stop()
+        subprocess.run(["umount", drive])
 
 
 def main():
@@ -195,8 +336,8 @@ def run(zip_path, wine_run, wineprefix, work):
     entries = os.listdir(program_dir)
     if len(entries) == 1 and os.path.isdir(os.path.join(program_dir, entries[0])):
         program_dir = os.path.join(program_dir, entries[0])
-    colours = palette_colours(os.path.join(program_dir, "tesselo.pal"))
-    soon = open(os.path.join(program_dir, "soon.tsl"), "rb").read()
+    colours = palette_colours(os.path.join(program_dir, "data", "tesselo.pal"))
+    soon = open(os.path.join(program_dir, "data", "soon.tsl"), "rb").read()
     if len(soon) != HEADER + TILE_SIDE * TILE_SIDE:
         fail("soon.tsl is not a 16 x 16 tile")
 
@@ -288,6 +429,11 @@ def run(zip_path, wine_run, wineprefix, work):
                  (status, open(os.path.join(work, "stderr.txt")).read()))
         print("ok: the window under Wine showed the welcome box and the editor, saved the painted "
               "tile and ended with status 0")
+        double_click_runs(wine_run, wineprefix, program_dir, work, env, colours, editor)
+        print("ok: a tile saved as tilebutt beside tesselo.exe left the shipped one alone, and the "
+              "next start passed it over, saying so in the title")
+        full_drive_screenshot(wine_run, wineprefix, program_dir, work, env, colours)
+        print("ok: F12 on a full drive said why in the title")
     finally:
         if program is not None and program.poll() is None:
             program.kill()

@@ -154,13 +154,19 @@ TEST_P(AppendingTo, AnExistingFileKeepsItsTextInFront) {
 
 const std::string kProgram = "PRINT \"HI\"\r\nEND\r\n";
 const std::string kLong(200, 'x');
+const std::string kArrowProgram =
+    "SUB Intro\r\nPRINT \"Press \x1a to go on\"\r\nSLEEP\r\nEND SUB\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, AppendingTo,
     ::testing::Values(ExistingFile{"NoCtrlZ", kProgram, kProgram, ""},
                       ExistingFile{"CtrlZAtTheEnd", kProgram + "\x1a", kProgram, ""},
-                      ExistingFile{"FirstOfTwoCtrlZ", kProgram + "\x1a" + "ab\x1a", kProgram, ""},
-                      // A Ctrl-Z further back than the last 128 bytes is just a byte of the text.
+                      ExistingFile{"RunOfCtrlZAtTheEnd", kProgram + "\x1a\x1a\x1a", kProgram, ""},
+                      // A Ctrl-Z with other bytes after it is text: a CP437 arrow in a string.
+                      ExistingFile{"ArrowInTheLastLines", kArrowProgram, kArrowProgram, ""},
+                      ExistingFile{"ArrowThenTheMark", kArrowProgram + "\x1a", kArrowProgram, ""},
+                      ExistingFile{"CtrlZOnlyBeforeTheLastByte", kProgram + "\x1a" + "ab\x1a",
+                                   kProgram + "\x1a" + "ab", ""},
                       ExistingFile{"CtrlZFarBack", "\x1a" + kLong, "\x1a" + kLong, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,100 @@ INSTANTIATE_TEST_SUITE_P(
             "ShortBackgroundData",
             [](const auto& d) { d.Write("bgpic.tsl", WithLength(Shipped("bgpic.tsl"), 403)); },
             "bgpic.tsl: Bad file mode"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A start-up file of the current directory that cannot be used as what it stands for (a tile
+// saved under a button's name, say) is passed over for the shipped one, and the program says so
+// once; a valid one stays the user's.
+struct PassedOverCase {
+  const char* name;
+  std::function<void(const testing::ScratchDir&)> spoil;
+  const char* notice;  // the line on standard error; "" when nothing is passed over
+};
+
+void PrintTo(const PassedOverCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PassedOverFiles : public ::testing::TestWithParam<PassedOverCase> {};
+
+// What a start loaded.
+struct Loaded {
+  toolkit::FontTable font;
+  std::array<uint8_t, 768> palette;
+  device::BlockBuffer background;
+  std::array<device::BlockBuffer, 5> buttons;
+  bool operator==(const Loaded&) const = default;
+};
+
+Loaded LoadedBy(const shell::Program& p) {
+  return {p.toolkit.Font, p.machine.video.palette, p.editor.BackgroundPicture,
+          p.editor.ButtonPictures};
+}
+
+TEST_P(PassedOverFiles, GiveWayToTheShippedOnesWithOneNotice) {
+  testing::ScratchDir dir;
+  Loaded shipped;
+  {
+    shelltest::IsolatedProgram run("x", "", {testing::BuildDir()});
+    ASSERT_EQ(run.Run(), 0) << run.Err();
+    shipped = LoadedBy(run.program);
+  }
+  GetParam().spoil(dir);
+  if (IsSkipped()) return;
+  shelltest::IsolatedProgram run("x", "", {testing::BuildDir()});
+  EXPECT_EQ(run.Run(), 0) << run.Err();
+  EXPECT_EQ(run.Err(), GetParam().notice);
+  EXPECT_TRUE(LoadedBy(run.program) == shipped);
+}
+
+TEST(PassedOverFiles, AValidFileOfTheUsersIsStillUsed) {
+  testing::ScratchDir dir;
+  dir.Write("tilemove.tsl", shelltest::TileFileBytes(20, 20, 211));
+  dir.Write("tilebutt.tsl", shelltest::TileFileBytes(2, 2, 4));
+  shelltest::IsolatedProgram run("x", "", {testing::BuildDir()});
+  EXPECT_EQ(run.Run(), 0) << run.Err();
+  EXPECT_EQ(run.Err(),
+            "tesselo: tilebutt.tsl here is not a 20 x 20 picture (Bad file mode): the shipped one "
+            "is used\n");
+  const std::vector<uint8_t> own = shelltest::ImageData(dir.Read("tilemove.tsl"));
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), run.program.editor.ButtonPictures[1].begin()));
+  const std::vector<uint8_t> button = shelltest::ImageData(Shipped("tilebutt.tsl"));
+  EXPECT_TRUE(
+      std::equal(button.begin(), button.end(), run.program.editor.ButtonPictures[0].begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PassedOverFiles,
+    ::testing::Values(
+        PassedOverCase{"NoneOfTheUsers", [](const testing::ScratchDir&) {}, ""},
+        PassedOverCase{"ValidCopiesOfTheShippedOnes",
+                       [](const auto& d) { shelltest::CopyShippedFiles(d); }, ""},
+        PassedOverCase{
+            "ATileSavedAsAButton",
+            [](const auto& d) { d.Write("TileButt.tsl", shelltest::TileFileBytes(16, 16, 4)); },
+            "tesselo: TileButt.tsl here is not a 20 x 20 picture (Bad file mode): the "
+            "shipped one is used\n"},
+        PassedOverCase{"ABrokenPaletteAndBackground",
+                       [](const auto& d) {
+                         d.Write("tesselo.pal", WithLength(Shipped("tesselo.pal"), 1023));
+                         d.Write("bgpic.tsl", BlockFile(168, 19));
+                       },
+                       "tesselo: tesselo.pal here is not a palette (Bad file mode); bgpic.tsl here "
+                       "is not a 20 x 20 picture (Bad file mode): the shipped ones are used\n"},
+        PassedOverCase{
+            "AFontCutShort",
+            [](const auto& d) { d.Write("fontdata.dat", std::string_view("1, 2, 3\r\n")); },
+            "tesselo: fontdata.dat here is not the program's font (Input past end of "
+            "file): the shipped one is used\n"},
+        PassedOverCase{"AFontThatIsAFifo",
+                       [](const auto& d) {
+                         if (!testing::MakeFifo(d.path() / "fontdata.dat")) {
+                           GTEST_SKIP() << "no FIFOs here";
+                         }
+                       },
+                       "tesselo: fontdata.dat here cannot be read (Path/File access error): the "
+                       "shipped one is used\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The run's exit status for each way the program can end.

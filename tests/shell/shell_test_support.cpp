@@ -42,6 +42,12 @@ platform::FileError RecordingFiles::OpenForReading(const std::string& name,
   return real_.OpenForReading(name, out);
 }
 
+platform::FileError RecordingFiles::OpenShipped(const std::string& name,
+                                                std::unique_ptr<platform::FileHandle>& out) {
+  names.push_back(name);
+  return real_.OpenShipped(name, out);
+}
+
 platform::FileError RecordingFiles::OpenExisting(const std::string& name,
                                                  std::unique_ptr<platform::FileHandle>& out) {
   names.push_back(name);

@@ -24,6 +24,8 @@ class RecordingFiles : public platform::FileSystem {
 
   platform::FileError OpenForReading(const std::string& name,
                                      std::unique_ptr<platform::FileHandle>& out) override;
+  platform::FileError OpenShipped(const std::string& name,
+                                  std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError OpenExisting(const std::string& name,
                                    std::unique_ptr<platform::FileHandle>& out) override;
   platform::FileError CheckWritable(const std::string& name) override;

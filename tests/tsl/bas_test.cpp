@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "basic_check.h"
+#include "basic_words.h"
 #include "support/faulty_files.h"
 #include "tsl_fixture.h"
 
@@ -150,6 +151,23 @@ TEST_F(TslTest, BasSubNameIsChecked) {
   EXPECT_EQ(long_check.arrays.size(), 1u);
 }
 
+// tsl bas knows every word QuickBASIC reserves, each with and without its $, and the
+// checker refuses each as a name.
+TEST(BasKeywordsTest, EveryReservedWordIsKnown) {
+  for (const std::string_view word : QuickBasicReservedWords()) {
+    std::string bare(word);
+    if (bare.back() == '$') bare.pop_back();
+    for (const std::string& form : {std::string(word), bare}) {
+      EXPECT_TRUE(IsBasicKeyword(form)) << form;
+    }
+    EXPECT_TRUE(SubNameProblem(bare).has_value()) << bare;
+    const std::string text = BasText({BasTile{"a.tsl", Tile{1, 1, {1}}}}, "LoadTiles");
+    std::string renamed = text;
+    renamed.replace(renamed.find("SUB LoadTiles"), 13, "SUB " + bare);
+    EXPECT_FALSE(CheckBasicText(renamed).errors.empty()) << bare;
+  }
+}
+
 struct TakenCase {
   std::string what;
   std::string before;             // game.bas before
@@ -187,10 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "FUNCTION Level% (n%)\r\nEND FUNCTION\r\n",
                   {"t.tsl", "--sub", "LEVEL"}},
         TakenCase{"declared_sub", "DECLARE SUB Walls ()\r\n", {"t.tsl", "--sub", "walls"}},
-        TakenCase{"array_of_a_tile", "DIM SHARED TileT%(0 TO 2)\r\n", {"t.tsl", "--sub", "Two"}},
-        TakenCase{"array_in_a_list",
-                  "DIM a$, b AS INTEGER, TILET(5) AS INTEGER\r\n",
-                  {"u.tsl", "t.tsl", "--sub", "Two"}},
+        TakenCase{"array_given_a_value", "TileT%(0) = 5\r\n", {"t.tsl", "--sub", "Two"}},
+        TakenCase{"array_name_a_constant", "CONST TILET = 3\r\n", {"t.tsl", "--sub", "Two"}},
+        TakenCase{"array_name_a_variable", "DIM TileT AS INTEGER\r\n", {"t.tsl", "--sub", "Two"}},
         TakenCase{"counter_taken", "CONST LoadTilesWord = 3\r\n", {"t.tsl"}},
         TakenCase{"shared_string", "COMMON SHARED /blk/ x, LoadTilesHex$\r\n", {"t.tsl"}},
         TakenCase{
@@ -210,17 +227,20 @@ TEST_F(TslTest, BasTakesNamesOnlyFromStatements) {
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
-// Two sets of tiles in one program, each with its own SUB; adding the first again is refused.
+// Two sets of tiles in one program, each with its own SUB; a tile of one set cannot be added
+// to another, and the first set written again is written in its place.
 TEST_F(TslTest, BasSetsAddedToOneProgram) {
   dir.Write("t.tsl", TileFileBytes(1, 1, {7}));
   dir.Write("u.tsl", TileFileBytes(2, 1, {8, 9}));
   ASSERT_EQ(Run({"bas", "t.tsl", "-o", "game.bas"}).status, 0);
   const std::vector<uint8_t> one = dir.Read("game.bas");
   const TslRun again = Run({"bas", "t.tsl", "-o", "game.bas"});
-  EXPECT_EQ(again.status, 2);
-  EXPECT_NE(again.err.find("game.bas already defines LoadTiles"), std::string::npos) << again.err;
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(dir.Read("game.bas"), one);
   const TslRun same_tile = Run({"bas", "t.tsl", "-o", "game.bas", "--sub", "Level2"});
   EXPECT_EQ(same_tile.status, 2);
+  EXPECT_NE(same_tile.err.find("game.bas already defines TileT"), std::string::npos)
+      << same_tile.err;
   EXPECT_EQ(dir.Read("game.bas"), one);
   const TslRun second = Run({"bas", "u.tsl", "-o", "game.bas", "--sub", "Level2"});
   ASSERT_EQ(second.status, 0) << second.err;
@@ -242,6 +262,9 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
   *os << c.what;
 }
 
+const std::string kArrowGame =
+    "SCREEN 13\r\nSUB Intro\r\nPRINT \"Press \x1A to go on\"\r\nSLEEP\r\nEND SUB\r\n";
+
 class BasAppendTest : public TslTest, public ::testing::WithParamInterface<AppendCase> {};
 
 TEST_P(BasAppendTest, AddsTheTextAsTheProggerDoes) {
@@ -262,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"after_the_last_byte", true, "PRINT 1\r\n", 9},
                       AppendCase{"after_a_line_without_its_end", true, "PRINT 1", 7},
                       AppendCase{"over_a_final_ctrl_z", true, "PRINT 1\r\n\x1A", 9},
+                      AppendCase{"over_a_final_run_of_ctrl_z", true, "PRINT 1\r\n\x1A\x1A\x1A", 9},
+                      // A CP437 arrow in a string of the game's last lines is text.
+                      AppendCase{"arrow_in_the_last_lines", true, kArrowGame, kArrowGame.size()},
+                      AppendCase{"arrow_then_ctrl_z", true, kArrowGame + "\x1A", kArrowGame.size()},
                       AppendCase{"ctrl_z_beyond_the_last_128_bytes_kept", true,
                                  "'\x1A" + std::string(200, 'x'), 202}),
     [](const ::testing::TestParamInfo<AppendCase>& info) { return info.param.what; });

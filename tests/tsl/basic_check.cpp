@@ -7,40 +7,10 @@
 #include <optional>
 #include <set>
 
+#include "basic_words.h"
+
 namespace tesselo::tsl::test {
 namespace {
-
-// The words QuickBASIC 4.5 reserves (its statements, functions and other keywords): no name
-// may be one of them, with or without its type suffix.
-const std::set<std::string> kKeywords = {
-    "ABS",      "ABSOLUTE", "ACCESS",  "ALIAS",     "AND",    "ANY",      "APPEND",    "AS",
-    "ASC",      "ATN",      "BASE",    "BEEP",      "BINARY", "BLOAD",    "BSAVE",     "BYVAL",
-    "CALL",     "CALLS",    "CASE",    "CDBL",      "CDECL",  "CHAIN",    "CHDIR",     "CHR",
-    "CINT",     "CIRCLE",   "CLEAR",   "CLNG",      "CLOSE",  "CLS",      "COLOR",     "COM",
-    "COMMAND",  "COMMON",   "CONST",   "COS",       "CSNG",   "CSRLIN",   "CVD",       "CVDMBF",
-    "CVI",      "CVL",      "CVS",     "CVSMBF",    "DATA",   "DATE",     "DECLARE",   "DEF",
-    "DEFDBL",   "DEFINT",   "DEFLNG",  "DEFSNG",    "DEFSTR", "DIM",      "DO",        "DOUBLE",
-    "DRAW",     "ELSE",     "ELSEIF",  "END",       "ENDIF",  "ENVIRON",  "EOF",       "EQV",
-    "ERASE",    "ERDEV",    "ERL",     "ERR",       "ERROR",  "EXIT",     "EXP",       "FIELD",
-    "FILEATTR", "FILES",    "FIX",     "FOR",       "FRE",    "FREEFILE", "FUNCTION",  "GET",
-    "GOSUB",    "GOTO",     "HEX",     "IF",        "IMP",    "INKEY",    "INP",       "INPUT",
-    "INSTR",    "INT",      "INTEGER", "INTERRUPT", "IOCTL",  "IS",       "KEY",       "KILL",
-    "LBOUND",   "LCASE",    "LEFT",    "LEN",       "LET",    "LINE",     "LIST",      "LOC",
-    "LOCAL",    "LOCATE",   "LOCK",    "LOF",       "LOG",    "LONG",     "LOOP",      "LPOS",
-    "LPRINT",   "LSET",     "LTRIM",   "MID",       "MKD",    "MKDIR",    "MKDMBF",    "MKI",
-    "MKL",      "MKS",      "MKSMBF",  "MOD",       "NAME",   "NEXT",     "NOT",       "OCT",
-    "OFF",      "ON",       "OPEN",    "OPTION",    "OR",     "OUT",      "OUTPUT",    "PAINT",
-    "PALETTE",  "PCOPY",    "PEEK",    "PEN",       "PLAY",   "PMAP",     "POINT",     "POKE",
-    "POS",      "PRESET",   "PRINT",   "PSET",      "PUT",    "RANDOM",   "RANDOMIZE", "READ",
-    "REDIM",    "REM",      "RESET",   "RESTORE",   "RESUME", "RETURN",   "RIGHT",     "RMDIR",
-    "RND",      "RSET",     "RTRIM",   "RUN",       "SADD",   "SCREEN",   "SEEK",      "SEG",
-    "SELECT",   "SETMEM",   "SGN",     "SHARED",    "SHELL",  "SIGNAL",   "SIN",       "SINGLE",
-    "SLEEP",    "SOUND",    "SPACE",   "SPC",       "SQR",    "STATIC",   "STEP",      "STICK",
-    "STOP",     "STR",      "STRIG",   "STRING",    "SUB",    "SWAP",     "SYSTEM",    "TAB",
-    "TAN",      "THEN",     "TIME",    "TIMER",     "TO",     "TROFF",    "TRON",      "TYPE",
-    "UBOUND",   "UCASE",    "UEVENT",  "UNLOCK",    "UNTIL",  "USING",    "VAL",       "VARPTR",
-    "VARSEG",   "VIEW",     "WAIT",    "WEND",      "WHILE",  "WIDTH",    "WINDOW",    "WRITE",
-    "XOR"};
 
 // The longest line the QBasic editor keeps.
 constexpr size_t kEditorLine = 255;
@@ -59,7 +29,7 @@ bool ValidName(const std::string& name) {
     return false;
   }
   const std::string upper = Upper(name);
-  return kKeywords.count(upper) == 0 && upper.rfind("FN", 0) != 0;
+  return !IsQuickBasicReservedWord(upper) && upper.rfind("FN", 0) != 0;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) {

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"png_leading_dash", {"png", "a.tsl", "-o", "-rf.png"}, kBadName},
         OutputCase{"png_leading_blank", {"png", "a.tsl", "-o", " a.png"}, kBadName},
         OutputCase{"import_line_end", {"import", "art.png", "-o", "a\nb.tsl"}, kBadName},
-        OutputCase{"bas_drive", {"bas", "a.tsl", "-o", "c:game.bas"}, kBadName},
+        // A drive is where a Windows path starts ("c:game.bas" is one there), never after a folder.
+        OutputCase{"bas_drive", {"bas", "a.tsl", "-o", "sub/c:game.bas"}, kBadName},
         OutputCase{
             "slice_prefix_refused", {"slice", "art.png", "--size", "1x1", "-o", "a+"}, kBadName},
         OutputCase{"palette_png_to_standard_output",

@@ -103,15 +103,35 @@ TEST(SliceNamesTest, EveryNameFitsEightCharacters) {
                                        {"art/Walking Man.v2.png", 120, "Walki001", "Walki120"},
                                        {"sprites.png", 9999, "spri0001", "spri9999"},
                                        {"+++.png", 3, "tile1", "tile3"},
-                                       {"a_b-c.png", 2, "a_b-c1", "a_b-c2"}}) {
+                                       {"a_b-c.png", 2, "a_b-c1", "a_b-c2"},
+                                       // Names DOS and Windows take for devices get a '_'.
+                                       {"com.png", 4, "com_1", "com_4"},
+                                       {"LPT.png", 9, "LPT_1", "LPT_9"},
+                                       {"art/Com.v2.png", 1, "Com_1", "Com_1"},
+                                       {"com.png", 10, "com01", "com10"},
+                                       {"con.png", 2, "con1", "con2"},
+                                       {"nul.png", 1, "nul1", "nul1"}}) {
     SCOPED_TRACE(r.picture + " " + std::to_string(r.count));
     const int digits = NumberDigits(r.count);
-    const std::string prefix = DefaultSlicePrefix(r.picture, digits);
+    const std::string prefix = DefaultSlicePrefix(r.picture, r.count);
     const std::string first = SliceName(prefix, 0, digits);
     const std::string last = SliceName(prefix, r.count - 1, digits);
     EXPECT_EQ(first, r.first);
     EXPECT_EQ(last, r.last);
   }
+}
+
+// The user gave no name: a picture whose name would give device names still gives tiles.
+TEST_F(TslTest, SliceOfComPngNamesNoPort) {
+  dir.Write("com.png", GridPng(8, 8, 2, 2, ReadPalette(files, {})));
+  const TslRun run = Run({"slice", "com.png", "--size", "8x8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "com_1.tsl\ncom_2.tsl\ncom_3.tsl\ncom_4.tsl\n");
+  EXPECT_EQ(dir.Read("com_3.tsl"), TileFileBytes(8, 8, CellPixels(8, 8, 2)));
+  // A prefix the user gives is the user's: refused, as every output name that is a device.
+  const TslRun given = Run({"slice", "com.png", "--size", "8x8", "-o", "lpt", "--force"});
+  EXPECT_EQ(given.status, 2) << given.err;
+  EXPECT_FALSE(dir.Exists("lpt1.tsl"));
 }
 
 TEST_F(TslTest, SliceRefusesASizeThatDoesNotDivideUnlessPartial) {

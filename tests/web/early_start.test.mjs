@@ -1,7 +1,7 @@
 // The first picture does not wait for the browser's storage, which a browser that has just
 // opened answers late, except where a stored file may change the start; a note in the local
-// storage tells which. Files and saves that come in between are kept, and a wrong note costs
-// one start again.
+// storage tells which (a command line that may name a stored file waits too). Files and saves
+// that come in between are kept, and a wrong note costs one start again.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -83,7 +83,8 @@ test('a first visit draws its first picture before the storage answers, then tak
        assert.equal(screenDifference(await canvasPixels(page), nativeStart()), null);
        assert.equal(await page.evaluate(() => sessionStorage.getItem('loads')), '1',
                     'no start again: nothing stored changes the start');
-       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), null);
+       // Only a start whose command line may name the stored file waits for it.
+       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), 'files');
        await context.close();
      });
 
@@ -120,5 +121,58 @@ test('a stored background of the user\'s is on the first picture; a lost note co
        await waitStarted(page);
        assert.equal(screenDifference(await canvasPixels(page), want), null);
        assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), '1');
+       await context.close();
+     });
+
+const HOUSE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 6, 0, 16, 0, 1, 0, 40, 41]);  // a 2 x 1 tile
+
+test('with nothing stored, a command line does not wait for the storage either', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const context = await s.browser.createBrowserContext();
+  const page = await heldPage(context);
+  await page.goto(s.server.url + '?args=' + encodeURIComponent('/t soon'));
+  await page.waitForFunction(() => window.tesselo?.firstFrameMs != null, { timeout: DEADLINE_MS });
+  assert.equal(await page.evaluate(() => window.tesselo.filesLoaded), false);
+  await page.evaluate(() => window.releaseStorage());
+  await waitStarted(page);
+  const want = nativeRun('# args: /t soon\nwait 1\ndump screen\nwait 1\n').screens.get('screen');
+  assert.equal(screenDifference(await canvasPixels(page), dumpPixels(want)), null);
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('loads')), '1');
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), null);
+  await context.close();
+});
+
+test('a stored tile named by the command line is waited for; a lost note costs one start',
+     async (t) => {
+       if (s.skip) return t.skip(s.skip);
+       const context = await s.browser.createBrowserContext();
+       const first = await openTesselo(s.browser, s.server.url, { storage: context });
+       await addFiles(first, { 'house.tsl': HOUSE });
+       assert.equal(await first.evaluate((key) => localStorage.getItem(key), HINT), 'files');
+       await first.close();
+       const want = dumpPixels(nativeRun('# args: /t house\nwait 1\ndump screen\nwait 1\n',
+                                         { files: { 'house.tsl': HOUSE } }).screens.get('screen'));
+
+       const page = await heldPage(context);
+       const address = s.server.url + '?args=' + encodeURIComponent('/t house');
+       await page.goto(address);
+       await page.waitForFunction(() => window.Module?.asm !== undefined && !Module.calledRun,
+                                  { timeout: DEADLINE_MS });
+       assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
+                                                   window.tesselo.firstFrameMs]), [false, null]);
+       await page.evaluate(() => window.releaseStorage());
+       await waitStarted(page);
+       assert.equal(screenDifference(await canvasPixels(page), want), null);
+
+       // Without the note the program starts at once, without the tile, then again once the
+       // stored files are known.
+       await page.evaluate((key) => localStorage.removeItem(key), HINT);
+       await page.evaluateOnNewDocument(() => window.releaseStorage?.());
+       await page.reload();
+       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3',
+                                  { timeout: DEADLINE_MS });
+       await waitStarted(page);
+       assert.equal(screenDifference(await canvasPixels(page), want), null);
+       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), 'files');
        await context.close();
      });

@@ -1,8 +1,8 @@
 // The browser version's figures for the README, and its picture docs/web.png: time from
 // opening the page to the first frame (median of several loads, first visits and starts from
-// the service worker's store with the network off), the sizes of tesselo.wasm, tesselo.js, the
-// page's files and the whole site plain and gzip-compressed, and the page's memory. Run by
-// `make web-docs`.
+// the service worker's store with the network off), the sizes of the program's two builds
+// (tesselo-jspi and tesselo, each a .wasm and a .js), the page's files and the whole site plain
+// and gzip-compressed, and the page's memory. Run by `make web-docs`.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -71,7 +71,8 @@ try {
     }
     return `${kb(plain)} (${kb(gzip)} gzip)`;
   };
-  const pageScripts = readdirSync(SITE).filter((f) => f.endsWith('.js') && f !== 'tesselo.js');
+  const programs = ['tesselo-jspi.wasm', 'tesselo-jspi.js', 'tesselo.wasm', 'tesselo.js'];
+  const pageScripts = readdirSync(SITE).filter((f) => f.endsWith('.js') && !programs.includes(f));
   const siteFiles = (dir) => readdirSync(dir).flatMap((name) => {
     const path = join(dir, name);
     return statSync(path).isDirectory() ? siteFiles(path).map((f) => join(name, f)) : [name];
@@ -85,8 +86,7 @@ try {
   console.log(`| the same, a later visit with the network off (the service worker's store) | ` +
               `${offlineFrames[Math.floor(LOADS / 2)].toFixed(0)} ms median of ${LOADS} loads ` +
               `(${offlineFrames[0].toFixed(0)} ms best) |`);
-  console.log(`| tesselo.wasm | ${size('tesselo.wasm')} |`);
-  console.log(`| tesselo.js | ${size('tesselo.js')} |`);
+  for (const name of programs) console.log(`| ${name} | ${size(name)} |`);
   console.log(`| the page's scripts (${pageScripts.join(', ')}), page.css, index.html | ` +
               `${size(...pageScripts)}, ${size('page.css')}, ${size('index.html')} |`);
   console.log(`| the whole site, ${all.length} files with the shipped data, icons and help | ` +

@@ -5,71 +5,15 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
+  PROGGER, SAVE, changePlace, fillFolder, folder, pickGame, place,
+} from './folder_files.mjs';
+import {
   DEADLINE_MS, addFiles, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
 before(s.ready);
 after(s.done);
-
-// In place of the picker: the directory "game" of the origin-private file system.
-function pickGame() {
-  window.showDirectoryPicker = async () =>
-    (await navigator.storage.getDirectory()).getDirectoryHandle('game', { create: true });
-}
-
-// The folder "game" as it is on disk: each file as base64, each folder as 'folder'.
-async function folder(page) {
-  return page.evaluate(async () => {
-    const dir = await (await navigator.storage.getDirectory())
-        .getDirectoryHandle('game', { create: true });
-    const out = {};
-    for await (const [name, entry] of dir.entries()) {
-      if (entry.kind !== 'file') {
-        out[name] = 'folder';
-        continue;
-      }
-      let text = '';
-      for (const b of new Uint8Array(await (await entry.getFile()).arrayBuffer())) {
-        text += String.fromCharCode(b);
-      }
-      out[name] = btoa(text);
-    }
-    return out;
-  });
-}
-
-// Puts `files` (name: Buffer) and the folders `folders` into "game".
-async function fillFolder(page, files, folders = []) {
-  await page.evaluate(async (files, folders) => {
-    const dir = await (await navigator.storage.getDirectory())
-        .getDirectoryHandle('game', { create: true });
-    for (const [name, bytes] of Object.entries(files)) {
-      const out = await (await dir.getFileHandle(name, { create: true })).createWritable();
-      await out.write(new Uint8Array(bytes));
-      await out.close();
-    }
-    for (const name of folders) await dir.getDirectoryHandle(name, { create: true });
-  }, Object.fromEntries(Object.entries(files).map(([n, b]) => [n, [...b]])), folders);
-}
-
-// What the list says of the place in use, and which of the place's buttons it shows.
-async function place(page) {
-  return page.evaluate(() => ({
-    text: document.getElementById('storage').textContent.startsWith('Kept in this browser')
-        ? 'browser' : document.getElementById('storage').textContent,
-    open: !document.getElementById('open-folder').hidden,
-    reopen: document.getElementById('reopen-folder').hidden ? null
-                                                            : document.getElementById('reopen-folder').textContent,
-    back: !document.getElementById('use-browser').hidden,
-  }));
-}
-
-// A change of place starts the program again in the new place.
-async function changePlace(page, selector) {
-  await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }), page.click(selector)]);
-  await waitIdle(page);
-}
 
 // The segment field of a tile carries nothing and may differ between runs.
 function sameTile(got, want) {
@@ -143,11 +87,6 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
 });
 
 
-// A save of a new tile, and the Progger's text appended to a game's .bas already there.
-const SAVE = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
-    'type house\nkey Enter\nwait 2\n';
-const PROGGER = 'move 200 5\ndown left\nup left\nmove 200 25\ndown left\nup left\n' +
-    'type game\nkey Enter\nwait 2\n';
 
 const FAILED_WRITES = [
   { name: 'the .bas appended to keeps its old bytes', script: PROGGER,

@@ -11,6 +11,15 @@ import puppeteer from 'puppeteer-core';
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE = resolve(process.env.TESSELO_WEB_SITE ?? join(ROOT, 'build/web'));
 export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// The page runs one of two builds of the program: where the browser can suspend wasm
+// (WebAssembly.Suspending) tesselo-jspi, elsewhere tesselo, built with Asyncify. The tests run
+// with the first unless TESSELO_WEB_BUILD=asyncify, which takes the suspension away from every
+// page, as in a browser without it.
+export const BUILD = process.env.TESSELO_WEB_BUILD ?? 'jspi';
+if (!['jspi', 'asyncify'].includes(BUILD)) {
+  throw new Error(`TESSELO_WEB_BUILD=${BUILD}: no such build`);
+}
+export const PROGRAM = BUILD === 'jspi' ? 'tesselo-jspi' : 'tesselo';
 // Long enough for a slow machine of 2 cores; every wait ends as soon as its condition holds.
 export const DEADLINE_MS = 30000;
 
@@ -24,9 +33,12 @@ const TYPES = {
 };
 
 // A static server for `dir` on 127.0.0.1 at a port the system picks. While its `offline` is
-// true it answers nothing: every connection is cut, as a network that is down does.
-export async function serve(dir = SITE) {
+// true it answers nothing: every connection is cut, as a network that is down does. Each answer
+// is noted in `requests` (path and bytes sent); with `cacheFor` (seconds) the browser may keep
+// the answers that long without asking again.
+export async function serve(dir = SITE, { cacheFor = 0 } = {}) {
   let offline = false;
+  const requests = [];
   const server = createServer((req, res) => {
     if (offline) {
       req.socket.destroy();
@@ -40,8 +52,13 @@ export async function serve(dir = SITE) {
     }
     try {
       if (!statSync(file).isFile()) throw new Error('not a file');
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      res.end(readFileSync(file));
+      const body = readFileSync(file);
+      res.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        ...(cacheFor ? { 'Cache-Control': `max-age=${cacheFor}` } : {}),
+      });
+      res.end(body);
+      requests.push({ path, bytes: body.length });
     } catch {
       res.writeHead(404).end();
     }
@@ -49,6 +66,7 @@ export async function serve(dir = SITE) {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     set offline(value) {
       offline = value;
       if (value) server.closeIdleConnections();
@@ -60,9 +78,26 @@ export async function serve(dir = SITE) {
   };
 }
 
-// Chromium, headless, with a fresh profile; the sandbox is left out only for root, who cannot
-// have it. Throws when Chromium cannot start.
-export async function launch() {
+// Every page of `browser`, in any context, without WebAssembly.Suspending before its own scripts.
+function withoutSuspension(browser) {
+  const take = (page) => page.evaluateOnNewDocument(() => {
+    delete WebAssembly.Suspending;
+    delete WebAssembly.promising;
+  }).then(() => page);
+  const withPages = (context) => {
+    const newPage = context.newPage.bind(context);
+    context.newPage = (...a) => newPage(...a).then(take);
+    return context;
+  };
+  const createContext = browser.createBrowserContext.bind(browser);
+  browser.createBrowserContext = (...a) => createContext(...a).then(withPages);
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = (...a) => newPage(...a).then(take);
+}
+
+// Chromium, headless, with a fresh profile, running the page's `build`; the sandbox is left out
+// only for root, who cannot have it. Throws when Chromium cannot start.
+export async function launch({ build = BUILD } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tesselo-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-background-networking',
@@ -80,6 +115,7 @@ export async function launch() {
     rmSync(profile, { recursive: true, force: true });
     throw e;
   }
+  if (build === 'asyncify') withoutSuspension(browser);
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -481,6 +517,33 @@ export async function saveAs(page, name) {
   await typeText(page, name);
   await press(page, 'Enter');
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
+}
+
+// A game's source of exactly `size` bytes, in CR LF lines.
+export function longSource(size) {
+  let source = '';
+  for (let i = 0; source.length < size - 40; i++) source += `PRINT "line ${i}"\r\n`;
+  return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
+}
+
+// Whether closing the tab asks first (the question is answered "stay"): the tab is still open
+// when it asks, and closed when it does not.
+export async function closeAsks(page) {
+  const asked = new Promise((resolve) => {
+    page.once('dialog', async (dialog) => {
+      resolve(dialog.type());
+      await dialog.dismiss();
+    });
+    page.once('close', () => resolve('closed'));
+  });
+  await page.close({ runBeforeUnload: true });
+  let timer;
+  const got = await Promise.race([asked, new Promise((r) => {
+    timer = setTimeout(() => r('neither'), DEADLINE_MS);
+  })]);
+  clearTimeout(timer);
+  if (got === 'neither') throw new Error('closing the tab neither asked nor closed it');
+  return got === 'beforeunload';
 }
 
 // The page's button of that text inside the element `within` (a CSS selector).

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, VIEWPORT, addFiles, listedFiles, openTesselo, session, waitIdle,
+  DEADLINE_MS, PROGRAM, VIEWPORT, addFiles, listedFiles, openTesselo, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -13,9 +13,9 @@ after(s.done);
 
 const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);
 
-// A page of a context that already stores house.tsl, whose requests for `file` (tesselo.wasm by
-// default) `answer` handles (the others go through).
-async function pageWithStoredFile(answer, file = 'tesselo.wasm') {
+// A page of a context that already stores house.tsl, whose requests for `file` (the program's wasm
+// by default) `answer` handles (the others go through).
+async function pageWithStoredFile(answer, file = PROGRAM + '.wasm') {
   const first = await openTesselo(s.browser, s.server.url, { args: 'x' });
   await addFiles(first, { 'house.tsl': TILE });
   const context = first.browserContext();
@@ -38,7 +38,7 @@ const shown = (page, id) => page.$eval('#' + id, (e) => e.getClientRects().lengt
 const FAILURES = [
   { name: 'the connection fails', answer: (r) => r.abort('failed') },
   { name: 'the server answers 404', answer: (r) => r.respond({ status: 404, body: 'gone' }) },
-  { name: 'tesselo.js cannot be had', file: 'tesselo.js', answer: (r) => r.abort('failed') },
+  { name: 'its JavaScript cannot be had', file: PROGRAM + '.js', answer: (r) => r.abort('failed') },
 ];
 
 for (const row of FAILURES) {

@@ -1,16 +1,19 @@
 // The page without a network: after a first visit it starts from the files its service worker
 // stored, with the welcome box and the visitor's tiles; a new build of the site is taken on the
-// next visit and runs on the one after. A copy of the site is served, so that it can change.
+// next visit and runs on the one after. A copy of the site is served, so that it can change; the
+// browser may keep its files for an hour without asking again, so that an old file may still be
+// at hand when the new version is stored. The worker stores what the page has fetched: a first
+// visit asks for each file once.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles, nativeRun,
-  openTesselo, screenDifference, serve, session, waitIdle,
+  DEADLINE_MS, PROGRAM, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles,
+  nativeRun,  openTesselo, screenDifference, serve, session, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -19,7 +22,7 @@ let server = null;
 before(async () => {
   await s.ready();
   cpSync(SITE, site, { recursive: true });
-  server = await serve(site);
+  server = await serve(site, { cacheFor: 3600 });
 });
 after(async () => {
   await server?.close();
@@ -41,6 +44,56 @@ async function workerReady(page) {
 async function visit(page, args = '') {
   await page.goto(server.url + (args ? '?args=' + encodeURIComponent(args) : ''));
   await waitIdle(page);
+}
+
+// The site's files the page of this browser's build needs (all but the other build's program),
+// with their sizes.
+function siteFiles() {
+  const out = new Map();
+  const walk = (dir, prefix) => {
+    for (const name of readdirSync(dir)) {
+      const path = prefix + name;
+      if (statSync(join(dir, name)).isDirectory()) walk(join(dir, name), path + '/');
+      else out.set('/' + path, statSync(join(dir, name)).size);
+    }
+  };
+  walk(site, '');
+  for (const other of ['tesselo', 'tesselo-jspi'].filter((p) => p !== PROGRAM)) {
+    out.delete(`/${other}.js`);
+    out.delete(`/${other}.wasm`);
+  }
+  return out;
+}
+
+// The page's address either way: its folder, or index.html in it.
+for (const address of ['', 'index.html']) {
+  test(`a first visit of /${address} asks for each file once, and the worker stores them all`,
+       async (t) => {
+         if (s.skip) return t.skip(s.skip);
+         const counting = await serve(site);
+         try {
+           const context = await s.browser.createBrowserContext();
+           const page = await openTesselo(s.browser, counting.url + address,
+                                          { args: 'x', storage: context });
+           await workerReady(page);
+           const files = siteFiles();
+           const stored = await page.evaluate(async () => {
+             const [name] = await caches.keys();
+             return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
+           });
+           assert.deepEqual(stored.sort(), [...files.keys()].filter((f) => f !== '/sw.js').sort());
+           // The folder's address is index.html.
+           const asked = counting.requests.map((r) => (r.path === '/' ? '/index.html' : r.path));
+           assert.deepEqual(asked.filter((path, i) => asked.indexOf(path) !== i), [],
+                            'asked for again');
+           const sent = counting.requests.reduce((sum, r) => sum + r.bytes, 0);
+           const siteBytes = [...files.values()].reduce((sum, size) => sum + size, 0);
+           assert.ok(sent <= 1.05 * siteBytes, `${sent} bytes sent for a site of ${siteBytes}`);
+           await context.close();
+         } finally {
+           await counting.close();
+         }
+       });
 }
 
 test('after a first visit the page starts with no network, with its stored tiles', async (t) => {

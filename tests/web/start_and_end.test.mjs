@@ -1,10 +1,10 @@
 // The command line from the address, the end of the program with the page's message and its
-// restart, and a fatal error's text shown on the page.
+// restart, and a stored file that breaks a shipped one passed over at the start.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, canvasPixels, click, dumpPixels, nativeScreen, openTesselo, press,
+  DEADLINE_MS, canvasPixels, click, dumpPixels, nativeScreen, openTesselo, waitStarted,
   screenDifference, session,
 } from './harness.mjs';
 
@@ -54,11 +54,12 @@ test('File > Exit ends the program; the page says so and starts it again', async
   await page.browserContext().close();
 });
 
-test('a fatal error ends the program with its text on the page', async (t) => {
+test('a palette stored under the shipped name that is none is passed over, and the tab says so',
+     async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: 'x' });
   // A palette cut short, stored where "Add files..." would refuse it, stands before the shipped
-  // one at the next start.
+  // one at the next start; once it ended every start with "Bad file mode".
   await page.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('tesselo', 1);
     open.onsuccess = () => {
@@ -71,12 +72,13 @@ test('a fatal error ends the program with its text on the page', async (t) => {
     open.onerror = () => reject(open.error);
   }));
   await page.reload();
-  await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
-                             { timeout: DEADLINE_MS });
-  await press(page, 'Enter');  // "Hit any key to return to system"
-  const end = await endMessage(page);
-  assert.equal(end.status, 1);
-  assert.equal(end.text, 'Tesselo has ended after an error.');
-  assert.match(end.fatal, /Bad file mode in module TESSELO {2}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+  const notice = 'Tesselo - tesselo.pal here is not a palette (Bad file mode): the shipped one is ' +
+                 'used';
+  await page.waitForFunction((want) => document.title === want, { timeout: DEADLINE_MS }, notice);
+  await waitStarted(page);
+  assert.equal(await page.evaluate(() => window.tesselo.ended), false);
+  // The start is the one with the shipped palette.
+  assert.equal(screenDifference(await canvasPixels(page), dumpPixels(nativeScreen('x'))), null);
+  await page.waitForFunction(() => document.title === 'Tesselo', { timeout: DEADLINE_MS });
   await page.browserContext().close();
 });

@@ -74,6 +74,22 @@ test('the text field types a name into Save As for a keyboard that opens only fo
        await page.browserContext().close();
      });
 
+test('a name typed in the text field with decomposed letters is saved composed', async (t) => {
+  if (s.skip) return t.skip(s.skip);
+  const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
+  await useFinger(page);
+  await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n');
+  await page.focus('#typing');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.insertText', { text: 'cafe\u0301' });
+  await waitIdle(page);
+  await page.keyboard.press('Enter');
+  await waitIdle(page);
+  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
+  assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['café.tsl']);
+  await page.browserContext().close();
+});
+
 test('the Esc button beside the field cancels the prompt', async (t) => {
   if (s.skip) return t.skip(s.skip);
   const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });

@@ -25,19 +25,64 @@ namespace {
 // The extension of the file kinds a user brings: tiles and masks, QBasic programs, palettes.
 constexpr std::array<std::string_view, 3> kUserExtensions = {".tsl", ".bas", ".pal"};
 
-// Whether the name rule, given the name's part before its first ".", gives back the name
-// itself: so "house.tsl" and "GAME.BAS" are taken, "notes.txt", "my.house.tsl" and
-// ".house.tsl" are not.
-bool IsNameTheProgramGives(std::string_view name) {
-  const size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view extension = name.substr(dot);
+// Why the name rule refuses `base` (UTF-8, the part before the extension), in words.
+std::string FaultInWords(const NameFault& fault, std::string_view base) {
+  switch (fault.kind) {
+    case NameFault::Kind::kNone:
+      return "";
+    case NameFault::Kind::kEmpty:
+      return "there is nothing before the \".\"";
+    case NameFault::Kind::kLeadingDash:
+      return "it begins with \"-\", which commands take for an option";
+    case NameFault::Kind::kBrokenText:
+      return "its letters are not well-formed UTF-8";
+    case NameFault::Kind::kControl:
+      return "it holds a control character";
+    case NameFault::Kind::kRefused:
+      return "it holds \"" + fault.character + "\", which DOS does not take in a file name";
+    case NameFault::Kind::kNotInCodePage:
+      return "it holds \"" + fault.character +
+             "\", a character the program cannot show (it has the letters of code page 437)";
+    case NameFault::Kind::kDeviceName:
+      return std::string(base) + " is the name of a device on DOS and Windows";
+  }
+  return "";
+}
+
+// Which rule the name of a file brought in breaks, in words, or "" when it breaks none: the
+// program must be able to open it by name, so its name must be one the name rule gives back
+// unchanged (the part before its one ".", trimmed and checked, then one of the program's
+// extensions): "house.tsl" and "GAME.BAS" are taken, "notes.txt", "my.house.tsl", " lead.tsl"
+// and ".house.tsl" are not.
+std::string NameRuleBroken(std::string_view name) {
+  const size_t last = name.rfind('.');
+  const std::string_view extension =
+      last == std::string_view::npos ? std::string_view() : name.substr(last);
   bool known = false;
   for (std::string_view e : kUserExtensions)
     known = known || platform::EqualIgnoringCase(e, extension);
-  if (!known) return false;
-  const RuledName ruled = ApplyNameRule(name.substr(0, dot), extension, NameText::kUtf8);
-  return ruled.ok() && ruled.file == name;
+  if (!known) return "Tesselo reads only .tsl, .bas and .pal files";
+  if (name.front() == '.') return "there is nothing before the \".\"";
+  const std::string_view base = name.substr(0, last);
+  if (base.find('.') != std::string_view::npos) {
+    return "it has more than one \".\", and the program takes a name only up to the first";
+  }
+  if (!base.empty() && base.front() == ' ') return "it begins with a blank";
+  if (!base.empty() && base.back() == ' ') return "it has a blank before the \".\"";
+  if (const NameFault fault = FindNameFault(base); fault.kind != NameFault::Kind::kNone) {
+    return FaultInWords(fault, base);
+  }
+  if (const size_t most = platform::MemoryFileSystem::kLongestName; name.size() > most) {
+    return "it is too long: a file name has at most " + std::to_string(most) + " bytes, this one " +
+           std::to_string(name.size());
+  }
+  return "";
+}
+
+// Why a file brought in is not taken under its name, for the page's message; "" when it is.
+std::string NameRefusal(std::string_view name) {
+  const std::string why = NameRuleBroken(name);
+  return why.empty() ? why : "not a name Tesselo takes: " + why;
 }
 
 // The shipped files the program reads at start-up, which a file brought in under the same name
@@ -109,20 +154,21 @@ std::string g_refusal;
 }  // namespace
 }  // namespace tesselo::device
 
-// Why the last file brought in was refused (result 3 of tesselo_web_add_file).
+// Why the last file brought in was refused (results 1 and 3 of tesselo_web_add_file).
 extern "C" const char* tesselo_web_refusal() {
   return tesselo::device::g_refusal.c_str();
 }
 
 // 0 when the file is in, 1 for a name the program does not take, 2 when it could not be
 // written, 3 when the program could not read it as the shipped file of that name
-// (tesselo_web_refusal says why). The bytes stay the caller's.
+// (tesselo_web_refusal says why of 1 and 3). The bytes stay the caller's.
 extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size_t size) {
   using tesselo::platform::FileError;
   tesselo::platform::Host* host = tesselo::platform::PageHost();
   if (host == nullptr) return 2;
-  if (!tesselo::device::IsNameTheProgramGives(name) && !tesselo::device::IsFontName(name)) {
-    return 1;
+  if (!tesselo::device::IsFontName(name)) {
+    tesselo::device::g_refusal = tesselo::device::NameRefusal(name);
+    if (!tesselo::device::g_refusal.empty()) return 1;
   }
   if (tesselo::device::IsFontName(name) && !tesselo::device::IsFont(*host, {bytes, size})) {
     tesselo::device::g_refusal = "not the program's font (a text of 6048 numbers)";

@@ -39,6 +39,17 @@ FileError HostFileSystem::OpenForReading(const std::string& name,
   return here;
 }
 
+FileError HostFileSystem::OpenShipped(const std::string& name, std::unique_ptr<FileHandle>& out) {
+  if (file_names::IsBadName(name)) return FileError::kBadName;
+  FileError first = FileError::kNotFound;
+  for (const auto& dir : data_dirs_) {
+    const FileError e = OpenUnder(file_names::DirectoryPrefix(dir), name, out);
+    if (e == FileError::kOk) return e;
+    if (first == FileError::kNotFound) first = e;
+  }
+  return first;
+}
+
 FileError HostFileSystem::OpenExisting(const std::string& name, std::unique_ptr<FileHandle>& out) {
   if (file_names::IsBadName(name)) return FileError::kBadName;
   return OpenUnder("", name, out);

@@ -35,6 +35,8 @@ constexpr int kWaitForever = -1;
 constexpr int kHeldWaitMs = 250;
 // A mouse read this recent means the program is in a loop that reads the mouse.
 constexpr double kMouseLoopMs = 50;
+// How long a notice stays in the window's title.
+constexpr double kTitleNoticeMs = 4000;
 
 std::string ScanKey(int scan) {
   std::string key(2, '\0');
@@ -203,7 +205,7 @@ void SdlHost::OpenWindow() {
     scale = InitialScale(bounds.w, bounds.h, square_pixels_);
   }
   // Hidden until the first picture is ready, so the window never shows an empty frame.
-  window_ = SDL_CreateWindow("Tesselo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(shown_title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, shape_h * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw SdlFailure("cannot open the window");
@@ -226,6 +228,8 @@ void SdlHost::ShowWindowOnce() {
   if (window_shown_) return;
   window_shown_ = true;
   SDL_ShowWindow(window_);  // returns once the window is mapped
+  // A notice of the start is seen for its whole time, however long the first picture took.
+  if (title_due_ms_ >= 0) title_due_ms_ = NowMilliseconds() + kTitleNoticeMs;
   window_dirty_ = true;
 }
 
@@ -253,6 +257,30 @@ void SdlHost::AttachVideo(const VideoMemory* video) {
   }
   // The first picture is shown at the first point where the program waits, when start-up has
   // drawn its screen.
+}
+
+void SdlHost::ShowInTitle(const std::string& text, bool until_end) {
+  shown_title_ = "Tesselo - " + text;
+  if (until_end) {
+    title_ = shown_title_;
+    title_due_ms_ = -1;
+  } else {
+    title_due_ms_ = NowMilliseconds() + kTitleNoticeMs;
+  }
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, shown_title_.c_str());
+}
+
+void SdlHost::RestoreTitleIfDue() {
+  if (title_due_ms_ < 0 || NowMilliseconds() < title_due_ms_) return;
+  title_due_ms_ = -1;
+  shown_title_ = title_;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, shown_title_.c_str());
+}
+
+int SdlHost::UntilTitleDue(int timeout_ms) const {
+  if (title_due_ms_ < 0) return timeout_ms;
+  const int left = std::max(1, static_cast<int>(std::ceil(title_due_ms_ - clock_.Milliseconds())));
+  return timeout_ms < 0 ? left : std::min(timeout_ms, left);
 }
 
 void SdlHost::ThrowIfClosed() const {
@@ -308,7 +336,7 @@ void SdlHost::WaitPoint(bool input_waiting) {
   ThrowIfClosed();
   int timeout = pointer_.latest().buttons != 0 ? kHeldWaitMs : kWaitForever;
   if (NeedsPresent()) timeout = std::max(MillisecondsUntilPresent(), 1);
-  if (BlockForEvents(timeout)) {
+  if (BlockForEvents(UntilTitleDue(timeout))) {
     ThrowIfClosed();
     // Whatever the program does with this input shows at the next frame, not before; taking
     // in what else comes until then costs one wake a frame instead of one for every report of
@@ -339,7 +367,7 @@ void SdlHost::Wait(double milliseconds) {
     if (left <= 0) break;
     int timeout = static_cast<int>(std::ceil(left));
     if (NeedsPresent()) timeout = std::clamp(MillisecondsUntilPresent(), 1, timeout);
-    BlockForEvents(timeout);
+    BlockForEvents(UntilTitleDue(timeout));
     PresentIfDue();
     ThrowIfClosed();
   }
@@ -352,9 +380,9 @@ bool SdlHost::WaitForAnyKey() {
   PresentNow();
   for (;;) {
     SDL_Event event;
-    const int got = NeedsPresent()
-                        ? SDL_WaitEventTimeout(&event, std::max(1, MillisecondsUntilPresent()))
-                        : SDL_WaitEvent(&event);
+    const int timeout =
+        UntilTitleDue(NeedsPresent() ? std::max(1, MillisecondsUntilPresent()) : kWaitForever);
+    const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got != 0) {
       if (event.type == SDL_KEYDOWN && !IsModifierKey(event.key.keysym.sym) &&
           !IsHostKey(event.key.keysym)) {
@@ -480,7 +508,10 @@ void SdlHost::ToggleFullScreen() {
 }
 
 void SdlHost::SaveScreenshot() {
-  if (video_ != nullptr) console_.WriteErrorLine(platform::SaveScreenshot(*video_, files_));
+  if (video_ == nullptr) return;
+  const std::string said = platform::SaveScreenshot(*video_, files_);
+  console_.WriteErrorLine(said);
+  ShowInTitle(said, false);
 }
 
 bool SdlHost::TakeScreenChanges() {
@@ -532,6 +563,7 @@ int SdlHost::MillisecondsUntilPresent() const {
 }
 
 void SdlHost::PresentIfDue() {
+  RestoreTitleIfDue();
   TakeScreenChanges();
   if (NeedsPresent() && MillisecondsUntilPresent() == 0) PresentNow();
 }

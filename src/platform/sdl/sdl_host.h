@@ -34,6 +34,7 @@ class SdlHost : public Host {
   double NowMilliseconds() override;
   void Wait(double milliseconds) override;
   bool WaitForAnyKey() override;
+  void ShowInTitle(const std::string& text, bool until_end) override;
   Console& console() override { return console_; }
   FileSystem& files() override { return files_; }
 
@@ -74,6 +75,11 @@ class SdlHost : public Host {
 
   void ThrowIfClosed() const;
 
+  // The title as it stands between notices, put back when a notice's time is up.
+  void RestoreTitleIfDue();
+  // `timeout_ms` (-1: none) shortened to end when the notice in the title is due to go.
+  int UntilTitleDue(int timeout_ms) const;
+
   Console console_;
   HostFileSystem files_;
   MouseDriver mouse_;     // what the program has read
@@ -91,6 +97,10 @@ class SdlHost : public Host {
   bool window_shown_ = false;  // opened hidden, shown with the first picture
   std::unique_ptr<SdlPresenter> presenter_;
   bool closed_ = false;
+
+  std::string title_ = "Tesselo";        // as it stands between notices
+  std::string shown_title_ = "Tesselo";  // as the window has it
+  double title_due_ms_ = -1;             // when the notice goes, -1 for none
 
   // The screen as last taken from video memory. Drawing that leaves the pixels as they were
   // (painting a cell again while the button is held still) bumps the version but changes

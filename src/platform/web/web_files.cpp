@@ -1,14 +1,17 @@
 #include "platform/web/web_files.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 // Hands the file, as it now is in the program's directory, to the page's storage (in
-// web_library.js).
-extern "C" void tesselo_web_store_file(const char* name, const uint8_t* bytes, size_t size);
+// web_library.js): `whole` is 1 when the bytes are a file of their own (a tile saved), 0 when
+// they are the file the program read, changed (a text appended).
+extern "C" void tesselo_web_store_file(const char* name, const uint8_t* bytes, size_t size,
+                                       int whole);
 // Tells the page that the program read the file of its directory.
 extern "C" void tesselo_web_read_file(const char* name);
 
@@ -28,11 +31,27 @@ std::vector<ShippedFile> BuiltInFiles() {
 
 StoredFileSystem::StoredFileSystem() : MemoryFileSystem(BuiltInFiles()) {}
 
-FileError StoredFileSystem::Stored(const std::string& name, FileError result) {
+void StoredFileSystem::Block(const std::string& name, bool blocked) {
+  if (blocked) {
+    blocked_.insert(name);
+  } else {
+    blocked_.erase(name);
+  }
+}
+
+bool StoredFileSystem::IsBlocked(const std::string& name) const {
+  if (blocked_.empty()) return false;
+  std::vector<std::string> names = Names();
+  names.insert(names.end(), blocked_.begin(), blocked_.end());
+  const std::optional<std::string> found = DirectoryListing("", std::move(names)).Find(name);
+  return found && blocked_.contains(*found);
+}
+
+FileError StoredFileSystem::Stored(const std::string& name, FileError result, bool whole) {
   if (result != FileError::kOk) return result;
   const std::string stored = NameOnDisk(name);
   const std::vector<uint8_t>& bytes = *Bytes(stored);
-  tesselo_web_store_file(stored.c_str(), bytes.data(), bytes.size());
+  tesselo_web_store_file(stored.c_str(), bytes.data(), bytes.size(), whole ? 1 : 0);
   return result;
 }
 
@@ -46,25 +65,44 @@ FileError StoredFileSystem::Read(const std::string& name, FileError result) {
 
 FileError StoredFileSystem::OpenForReading(const std::string& name,
                                            std::unique_ptr<FileHandle>& out) {
+  if (IsBlocked(name)) return FileError::kAccessDenied;
   return Read(name, MemoryFileSystem::OpenForReading(name, out));
 }
 
 FileError StoredFileSystem::OpenExisting(const std::string& name,
                                          std::unique_ptr<FileHandle>& out) {
+  if (IsBlocked(name)) return FileError::kAccessDenied;
   return Read(name, MemoryFileSystem::OpenExisting(name, out));
 }
 
+FileError StoredFileSystem::CheckWritable(const std::string& name) {
+  if (IsBlocked(name)) return FileError::kAccessDenied;
+  return MemoryFileSystem::CheckWritable(name);
+}
+
 FileError StoredFileSystem::ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  return Stored(name, MemoryFileSystem::ReplaceFile(name, bytes));
+  if (IsBlocked(name)) return FileError::kAccessDenied;
+  return Stored(name, MemoryFileSystem::ReplaceFile(name, bytes), true);
 }
 
 FileError StoredFileSystem::RewriteFile(const std::string& name, uint64_t at,
                                         std::span<const uint8_t> bytes) {
-  return Stored(name, MemoryFileSystem::RewriteFile(name, at, bytes));
+  if (IsBlocked(name)) return FileError::kAccessDenied;
+  return Stored(name, MemoryFileSystem::RewriteFile(name, at, bytes), false);
 }
 
 FileError StoredFileSystem::CreateNewFile(const std::string& name, std::span<const uint8_t> bytes) {
-  return Stored(name, MemoryFileSystem::CreateNewFile(name, bytes));
+  if (IsBlocked(name)) return FileError::kAlreadyExists;
+  return Stored(name, MemoryFileSystem::CreateNewFile(name, bytes), true);
+}
+
+std::string StoredFileSystem::NameOnDisk(const std::string& name) {
+  if (blocked_.contains(name)) return name;
+  return MemoryFileSystem::NameOnDisk(name);
+}
+
+bool StoredFileSystem::Exists(const std::string& name) {
+  return IsBlocked(name) || MemoryFileSystem::Exists(name);
 }
 
 StoredFileSystem& PageDirectory() {
@@ -86,6 +124,11 @@ extern "C" void tesselo_web_put_file(const char* name, const uint8_t* bytes, siz
 
 extern "C" void tesselo_web_remove_file(const char* name) {
   tesselo::platform::PageDirectory().Remove(name);
+}
+
+// A file of the page's storage that the page could not read (`blocked` 1), or no longer so (0).
+extern "C" void tesselo_web_block_file(const char* name, int blocked) {
+  tesselo::platform::PageDirectory().Block(name, blocked != 0);
 }
 
 // The names of the directory's files, each followed by a "/" (which no name has); valid until

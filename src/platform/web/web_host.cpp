@@ -14,9 +14,9 @@
 
 // The page's side of the host, in web_library.js.
 extern "C" {
-// Sleeps (through Asyncify) until the page wakes the program or `timeout_ms` passes; a
-// negative timeout waits for the page alone. `for_input`: the program has done all it was
-// given and waits for input (with a button held, a timer may end the wait too).
+// Sleeps (suspended by the browser, or unwound by Asyncify) until the page wakes the program or
+// `timeout_ms` passes; a negative timeout waits for the page alone. `for_input`: the program has
+// done all it was given and waits for input (with a button held, a timer may end the wait too).
 void tesselo_web_wait(double timeout_ms, int for_input);
 // Asks the page to end the current sleep once the event being handled is done.
 void tesselo_web_wake();
@@ -30,6 +30,8 @@ void tesselo_web_download_png(const uint8_t* pixels, const uint8_t* palette);
 void tesselo_web_listen_pointer();
 // Tells the page whether closing it now would lose work.
 void tesselo_web_unsaved(int unsaved);
+// Puts the UTF-8 text in the tab's title, for a few seconds or, `until_end`, for good.
+void tesselo_web_title(const char* text, int until_end);
 }
 
 namespace tesselo::platform {
@@ -122,6 +124,7 @@ WebHost::WebHost() {
 WebHost::~WebHost() {
   g_running = nullptr;
   tesselo_web_unsaved(0);
+  tesselo_web_title(nullptr, 1);  // the run's notices end with it
   emscripten_html5_remove_all_event_listeners();
 }
 
@@ -294,6 +297,10 @@ bool WebHost::TakeKey(std::string_view key) {
 
 void WebHost::TellUnsavedWork(bool unsaved) {
   tesselo_web_unsaved(unsaved ? 1 : 0);
+}
+
+void WebHost::ShowInTitle(const std::string& text, bool until_end) {
+  tesselo_web_title(text.c_str(), until_end ? 1 : 0);
 }
 
 void WebHost::OnFocusLost() {

@@ -1,8 +1,8 @@
 // The browser host: the screen on the page's canvas, the mouse and keyboard from the page's
 // events (Emscripten's HTML5 API), files in the browser's storage. Where the program waits
-// (a mouse read, a key poll, a pause) the host hands the browser its turn through Asyncify and
-// sleeps until an event or the pause's end wakes it: a page left alone uses no CPU. Private to
-// the platform layer; built only for the browser.
+// (a mouse read, a key poll, a pause) the host hands the browser its turn (the browser suspends
+// the program, or Asyncify unwinds it) and sleeps until an event or the pause's end wakes it: a
+// page left alone uses no CPU. Private to the platform layer; built only for the browser.
 #pragma once
 
 #include <array>
@@ -37,6 +37,8 @@ class WebHost : public Host {
   Console& console() override { return console_; }
   FileSystem& files() override { return PageDirectory(); }
   void TellUnsavedWork(bool unsaved) override;
+  // In the tab's title, as the window host puts it in the window's, until the run ends.
+  void ShowInTitle(const std::string& text, bool until_end) override;
   uint64_t mouse_reads() const { return mouse_reads_; }
 
   // The screen as it is now, as an indexed PNG the browser downloads (F12, the page's button).

@@ -5,6 +5,9 @@
 mergeInto(LibraryManager.library, {
   $TesseloWeb: {
     wake: null,     // ends the current sleep; null while the program runs
+    name: null,     // the tab's own title
+    title: null,    // the tab's title between the program's notices
+    titleTimer: 0,  // puts it back after a notice
     waking: false,  // a wake is on its way
     context: null,
     image: null,
@@ -51,7 +54,7 @@ mergeInto(LibraryManager.library, {
 
   tesselo_web_wait__deps: ['$TesseloWeb'],
   tesselo_web_wait: function(timeout, forInput) {
-    return Asyncify.handleSleep(function(wakeUp) {
+    var sleep = function(wakeUp) {
       var timer = 0;
       TesseloWeb.wake = function() {
         TesseloWeb.wake = null;
@@ -63,7 +66,14 @@ mergeInto(LibraryManager.library, {
       if (timeout >= 0) timer = setTimeout(TesseloWeb.wake, timeout);
       var page = TesseloWeb.page();
       if (page.asleep) page.asleep(forInput !== 0);
-    });
+    };
+#if ASYNCIFY
+    return Asyncify.handleSleep(sleep);
+#else
+    // The page's start code makes this import a WebAssembly.Suspending: the program waits for
+    // the promise.
+    return new Promise(sleep);
+#endif
   },
 
   tesselo_web_wake__deps: ['$TesseloWeb'],
@@ -79,9 +89,11 @@ mergeInto(LibraryManager.library, {
   },
 
   tesselo_web_store_file__deps: ['$TesseloWeb'],
-  tesselo_web_store_file: function(name, bytes, size) {
+  tesselo_web_store_file: function(name, bytes, size, whole) {
     var page = TesseloWeb.page();
-    if (page.storeFile) page.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+    if (page.storeFile) {
+      page.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), whole !== 0);
+    }
   },
 
   tesselo_web_read_file__deps: ['$TesseloWeb'],
@@ -199,5 +211,22 @@ mergeInto(LibraryManager.library, {
     }, function(e) {
       if (page.screenshotFailed) page.screenshotFailed(e);
     });
+  },
+
+  tesselo_web_title__deps: ['$TesseloWeb'],
+  // A null `text` puts the tab's own title back.
+  tesselo_web_title: function(text, untilEnd) {
+    if (TesseloWeb.titleTimer) clearTimeout(TesseloWeb.titleTimer);
+    TesseloWeb.titleTimer = 0;
+    if (TesseloWeb.name === null) TesseloWeb.name = TesseloWeb.title = document.title;
+    document.title = text ? TesseloWeb.name + ' - ' + UTF8ToString(text) : TesseloWeb.name;
+    if (untilEnd) {
+      TesseloWeb.title = document.title;
+    } else {
+      TesseloWeb.titleTimer = setTimeout(function() {
+        TesseloWeb.titleTimer = 0;
+        document.title = TesseloWeb.title;
+      }, 4000);
+    }
   },
 });

@@ -1,15 +1,12 @@
 #include <algorithm>
 
 #include "platform/device_names.h"
+#include "platform/path_text.h"
 #include "platform/text_forms.h"
 #include "platform/windows/windows_file_names.h"
 
 namespace tesselo::platform::file_names {
 namespace {
-
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
 
 bool IsDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
@@ -24,10 +21,8 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 SplitName Split(const std::string& name) {
-  size_t cut = name.find_last_of("/\\");
-  if (cut == std::string::npos && IsDriveLetter(name)) cut = 1;
-  if (cut == std::string::npos) return {"", name};
-  return {name.substr(0, cut + 1), name.substr(cut + 1)};
+  const size_t leaf = LeafStart(name, PathStyle::kWindows);
+  return {name.substr(0, leaf), name.substr(leaf)};
 }
 
 // Windows keeps names of up to 255 UTF-16 units.
@@ -47,7 +42,8 @@ bool IsBadName(const std::string& name) {
 }
 
 bool IsRooted(const std::string& name) {
-  return (!name.empty() && IsSeparator(name.front())) || IsDriveLetter(name);
+  return (!name.empty() && IsPathSeparator(name.front(), PathStyle::kWindows)) ||
+         IsDriveLetter(name);
 }
 
 DWORD Attributes(const std::string& path) {

@@ -72,7 +72,8 @@ std::vector<std::filesystem::path> DefaultDataDirectories() {
   if (const wchar_t* env = ::_wgetenv(L"TESSELO_DATA"); env != nullptr && *env != L'\0') {
     dirs.emplace_back(env);
   }
-  // The folder of the .exe, where the zip and the installer put the shipped files.
+  // The folder "data" beside the .exe, where the zip and the installer put the shipped files,
+  // and the .exe's own folder (a build tree).
   std::wstring exe(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
@@ -84,7 +85,10 @@ std::vector<std::filesystem::path> DefaultDataDirectories() {
     exe.resize(exe.size() * 2);
   }
   const std::filesystem::path program(exe);
-  if (program.has_parent_path()) dirs.push_back(program.parent_path());
+  if (program.has_parent_path()) {
+    dirs.push_back(program.parent_path() / L"data");
+    dirs.push_back(program.parent_path());
+  }
   return dirs;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/native/posix/posix_file_names.h"
+#include "platform/path_text.h"
 
 namespace tesselo::platform::file_names {
 namespace {
@@ -21,9 +22,8 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 SplitName Split(const std::string& name) {
-  size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return {"", name};
-  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+  const size_t leaf = LeafStart(name, PathStyle::kPosix);
+  return {name.substr(0, leaf), name.substr(leaf)};
 }
 
 bool IsBadName(const std::string& name) {
