@@ -1,6 +1,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/path_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/tsl.h"
@@ -39,6 +40,10 @@ void PrintOverview(std::ostream& out) {
   out << "\n'tsl COMMAND --help' tells more. Files are read from the current directory, then\n"
          "from Tesselo's data directory; files written replace the old ones whole.\n"
          "Exit status: 0 done, 1 a file could not be read, used or written, 2 a wrong command.\n";
+  if (platform::kHostPathStyle == platform::PathStyle::kWindows) {
+    out << "Paths take \\ as / and may start with a drive; tsl expands * and ? itself, but not\n"
+           "in a word in double quotes.\n";
+  }
 }
 
 void PrintCommandHelp(const Command& command, std::ostream& out) {

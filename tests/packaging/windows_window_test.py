@@ -304,7 +304,7 @@ def full_drive_screenshot(wine_run, wineprefix, program_dir, work, env, colours)
         w.wait_for_dots("the welcome box", [(40, 40, LIGHT), (42, 42, FACE)], colours,
                         START_SECONDS)
         w.key("F12")
-        w.wait_for_title("Tesselo - cannot save the screenshot tesselo-001.png: the disk is full")
+        w.wait_for_title("Tesselo - cannot save the screenshot tesselo-001.png: Disk full")
         w.click(400, 190)
         program.exit(colours)
     finally:
