@@ -6,15 +6,19 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
+# tsl map reads Tiled's maps: XML, JSON, and layers packed with zlib, gzip or zstd.
+MAP_PACKAGES := libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev
+                  libbenchmark-dev $(MAP_PACKAGES)
 # What make deb needs: dpkg-shlibdeps finds the run-time dependencies, lintian checks the package.
 PACKAGE_PACKAGES := dpkg-dev file lintian
 # The tests also check the installed desktop entry, metadata and manual pages, and save on an
-# exFAT drive (made in an image file, mounted through FUSE).
+# exFAT drive (made in an image file, mounted through FUSE). tsl's maps and tilesets are held to
+# Tiled's own reading and drawing of them (tiled, tmxrasterizer).
 TEST_PACKAGES := xvfb xdotool x11-apps clang libclang-rt-14-dev python3 exfatprogs exfat-fuse \
                  $(PACKAGE_PACKAGES) \
-                 desktop-file-utils appstream groff man-db
+                 desktop-file-utils appstream groff man-db \
+                 tiled
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-fast asan deps test-deps data docs bench clean fuzz fuzz-smoke \
@@ -173,7 +177,8 @@ clean:
 
 # The Windows programs, cross-built with Debian's MinGW-w64 into WINDOWS_BUILD: tesselo.exe and
 # tsl.exe linked statically, and the zip $(BUILD)/windows/tesselo-VERSION-win64.zip. SDL2, libpng
-# and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh).
+# and GoogleTest are built for Windows once, into WINDOWS_CACHE (scripts/windows-deps.sh), and tsl
+# map's pugixml and zstd beside them (scripts/windows-map-deps.sh).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= .cache/windows
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine libz-mingw-w64-dev nsis zip unzip \
@@ -185,6 +190,7 @@ WINDOWS_CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchains/mingw-w6
 windows-deps:
 	@bash scripts/ensure-packages.sh $(WINDOWS_PACKAGES)
 	JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_CACHE)
+	JOBS=$(JOBS) bash scripts/windows-map-deps.sh $(WINDOWS_CACHE)
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE_FLAGS)

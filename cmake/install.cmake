@@ -83,7 +83,9 @@ program in a window that shows the old 320 x 200 screen pixel for pixel.
 The tsl command works on tile files from the shell: info checks them, png and
 import turn them into PNG pictures and back, sheet draws contact sheets, slice
 cuts a sprite sheet into tiles, bas writes them as QBasic source for a game,
-and palette writes the palette for other paint programs.")
+palette writes the palette for other paint programs, tileset writes them as a
+Tiled tileset, and map turns a level laid out in Tiled into QBasic that loads
+and draws it.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

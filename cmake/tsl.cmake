@@ -1,5 +1,17 @@
 # tsl: the tile-file companion, built beside tesselo on the same device layer.
-tesselo_layer(tsl tesselo_device PNG::PNG)
+# Tiled's maps: XML through pugixml, JSON through nlohmann-json (headers only), layer data
+# packed with zlib (and gzip) or zstd.
+if(WIN32)
+  include(${CMAKE_SOURCE_DIR}/cmake/windows/map_libraries.cmake)
+else()
+  find_package(pugixml REQUIRED)
+  find_package(nlohmann_json REQUIRED)
+  find_package(ZLIB REQUIRED)
+  find_package(zstd REQUIRED)
+  set(TESSELO_MAP_LIBRARIES pugixml::pugixml nlohmann_json::nlohmann_json ZLIB::ZLIB
+      zstd::libzstd_shared)
+endif()
+tesselo_layer(tsl tesselo_device PNG::PNG ${TESSELO_MAP_LIBRARIES})
 
 add_executable(tsl ${CMAKE_SOURCE_DIR}/src/tsl_main/main.cpp)
 target_link_libraries(tsl PRIVATE tesselo_tsl)
@@ -11,6 +23,8 @@ if(TARGET tsl_tests)
   add_dependencies(tsl_tests tsl)
 endif()
 
-if(TARGET bench_slice)
-  target_link_libraries(bench_slice PRIVATE tesselo_tsl)
-endif()
+foreach(b bench_slice bench_map)
+  if(TARGET ${b})
+    target_link_libraries(${b} PRIVATE tesselo_tsl)
+  endif()
+endforeach()

@@ -57,12 +57,13 @@ set(zip_file ${TESSELO_WINDOWS_OUT}/${zip_name}.zip)
 set(TESSELO_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${windows_dir}/README.txt @ONLY
                NEWLINE_STYLE CRLF)
-# SDL2's, libpng's, zlib's and MinGW-w64's are the ones the dependency build took from their
-# Debian source packages; GCC's runtime (libgcc, libstdc++) comes with Debian's compiler.
+# SDL2's, libpng's, zlib's, MinGW-w64's, pugixml's, zstd's and nlohmann-json's are the ones the
+# dependency builds took from their Debian packages; GCC's runtime (libgcc, libstdc++) comes with
+# Debian's compiler.
 set(licences ${TESSELO_WINDOWS_PREFIX}/share/licenses/SDL2.txt
     ${TESSELO_WINDOWS_PREFIX}/share/licenses/libpng.txt
     ${TESSELO_WINDOWS_PREFIX}/share/licenses/zlib.txt
-    ${TESSELO_WINDOWS_PREFIX}/share/licenses/mingw-w64.txt)
+    ${TESSELO_WINDOWS_PREFIX}/share/licenses/mingw-w64.txt ${TESSELO_MAP_LICENCES})
 set(gcc_licence /usr/share/doc/gcc-mingw-w64-base/copyright)
 set(zip_data)
 foreach(f ${TESSELO_DATA_FILES})

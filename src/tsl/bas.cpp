@@ -53,22 +53,6 @@ constexpr std::array<std::string_view, 223> kKeywords = {
     "UNLOCK",   "UNTIL",    "USING",     "VAL",    "VARPTR",  "VARPTR$", "VARSEG",    "VIEW",
     "WAIT",     "WEND",     "WHILE",     "WIDTH",  "WINDOW",  "WRITE",   "XOR"};
 
-std::string NameStem(const std::string& file) {
-  std::string leaf(platform::LeafOf(file));
-  leaf = leaf.substr(0, leaf.find('.'));
-  std::string stem;
-  bool capital = true;
-  for (char c : leaf) {
-    if (!IsAsciiAlnum(c)) {
-      capital = true;
-      continue;
-    }
-    stem += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return stem;
-}
-
 class Lines {
  public:
   void Add(const std::string& line) { text_ += line + "\r\n"; }
@@ -92,6 +76,22 @@ std::string Hex(const std::vector<int16_t>& words) {
 }
 
 }  // namespace
+
+std::string NameStem(const std::string& file) {
+  std::string leaf(platform::LeafOf(file));
+  leaf = leaf.substr(0, leaf.find('.'));
+  std::string stem;
+  bool capital = true;
+  for (char c : leaf) {
+    if (!IsAsciiAlnum(c)) {
+      capital = true;
+      continue;
+    }
+    stem += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    capital = false;
+  }
+  return stem;
+}
 
 std::vector<int16_t> BlockWords(const Tile& tile) {
   std::vector<uint8_t> bytes = {

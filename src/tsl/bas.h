@@ -39,6 +39,10 @@ struct BasTile {
 // one padded with 0).
 std::vector<int16_t> BlockWords(const Tile& tile);
 
+// The letters and digits of a file's name without directory and extension, each one after a
+// dropped character in capitals ("my-hero.tsl" gives MyHero).
+std::string NameStem(const std::string& file);
+
 // One array name for each file: "Tile" followed by the letters and digits of its name without
 // directory and extension, each one after a dropped character in capitals ("my-hero.tsl" gives
 // TileMyHero), at most 40 characters, made unique (QBasic ignores letter case) by a number.

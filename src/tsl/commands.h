@@ -33,6 +33,8 @@ Command SheetCommand();
 Command SliceCommand();
 Command BasCommand();
 Command PaletteCommand();
+Command TilesetCommand();
+Command MapCommand();
 
 // Help lines shared by the commands that take these options.
 extern const char kPaletteOptionHelp[];

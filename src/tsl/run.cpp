@@ -17,9 +17,9 @@ const char kTransparentOptionHelp[] =
 namespace {
 
 const std::vector<Command>& AllCommands() {
-  static const std::vector<Command> commands = {InfoCommand(),   PngCommand(),   ImportCommand(),
-                                                SheetCommand(),  SliceCommand(), BasCommand(),
-                                                PaletteCommand()};
+  static const std::vector<Command> commands = {InfoCommand(),    PngCommand(),     ImportCommand(),
+                                                SheetCommand(),   SliceCommand(),   BasCommand(),
+                                                PaletteCommand(), TilesetCommand(), MapCommand()};
   return commands;
 }
 
@@ -39,7 +39,8 @@ void PrintOverview(std::ostream& out) {
   }
   out << "\n'tsl COMMAND --help' tells more. Files are read from the current directory, then\n"
          "from Tesselo's data directory; files written replace the old ones whole.\n"
-         "Exit status: 0 done, 1 a file could not be read, used or written, 2 a wrong command.\n";
+         "Exit status: 0 done, 1 a file could not be read, used or written, 2 a wrong command\n"
+         "(or a map or tileset tsl cannot make a level of).\n";
   if (platform::kHostPathStyle == platform::PathStyle::kWindows) {
     out << "Paths take \\ as / and may start with a drive; tsl expands * and ? itself, but not\n"
            "in a word in double quotes.\n";

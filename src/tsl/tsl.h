@@ -1,4 +1,5 @@
-// tsl: Tesselo's tile files from the shell (info, png, import, sheet, slice, bas, palette).
+// tsl: Tesselo's tile files from the shell (info, png, import, sheet, slice, bas, palette,
+// tileset, map).
 #pragma once
 
 #include <ostream>

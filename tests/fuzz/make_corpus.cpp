@@ -347,6 +347,63 @@ void Dictionary(const fs::path& path, const std::vector<std::string>& words) {
   }
 }
 
+// Tiled maps for fuzz_map, each with byte 0 telling TMX (0) from JSON (1): the encodings, flips,
+// an embedded tileset, several layers.
+void MapSeeds(Corpus& corpus) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+      "renderorder=\"right-down\" width=\"4\" height=\"3\" tilewidth=\"16\" tileheight=\"16\" "
+      "infinite=\"0\">\n";
+  const std::string external = " <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n";
+  const std::string embedded =
+      " <tileset firstgid=\"1\" name=\"e\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"4\" "
+      "columns=\"4\"><image source=\"tiles.png\" trans=\"ff00ff\" width=\"64\" "
+      "height=\"16\"/></tileset>\n";
+  const auto layer = [](const std::string& data) {
+    return " <layer id=\"1\" name=\"L\" width=\"4\" height=\"3\">" + data + "</layer>\n";
+  };
+  const std::string csv = "<data encoding=\"csv\">1,2,3,4,0,1,2,3,4,0,1,2</data>";
+  const std::string flips =
+      "<data encoding=\"csv\">2147483649,1073741826,536870915,3221225476,0,1,2,3,4,0,1,"
+      "3758096386</data>";
+  // The same twelve cells as base64 of 32-bit numbers.
+  Bytes cells;
+  for (const uint32_t c : {1u, 2u, 3u, 4u, 0u, 1u, 2u, 3u, 4u, 0u, 1u, 2u}) {
+    for (int shift = 0; shift < 32; shift += 8) cells.push_back(static_cast<uint8_t>(c >> shift));
+  }
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string base64;
+  for (size_t i = 0; i < cells.size(); i += 3) {
+    const uint32_t v = uint32_t{cells[i]} << 16 | uint32_t{cells[i + 1]} << 8 | cells[i + 2];
+    for (const int shift : {18, 12, 6, 0}) base64 += kDigits[v >> shift & 63];
+  }
+  const std::string plain = "<data encoding=\"base64\">" + base64 + "</data>";
+  std::string xml = "<data>";
+  for (int i = 0; i < 12; ++i) xml += "<tile gid=\"" + std::to_string(i % 5) + "\"/>";
+  xml += "</data>";
+  const auto tmx = [&corpus](const std::string& name, const std::string& text) {
+    corpus.Add(name, std::string(1, '\0') + text);
+  };
+  tmx("csv.tmx", head + external + layer(csv) + "</map>\n");
+  tmx("flips.tmx", head + external + layer(flips) + layer(csv) + "</map>\n");
+  tmx("base64.tmx", head + external + layer(plain) + "</map>\n");
+  tmx("xml.tmx", head + embedded + layer(xml) + "</map>\n");
+  tmx("objects.tmx", head + external + layer(csv) +
+                         " <objectgroup id=\"2\" name=\"O\"/>\n <group name=\"G\">" + layer(plain) +
+                         "</group>\n</map>\n");
+  const std::string json =
+      "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"renderorder\":\"right-down\","
+      "\"infinite\":false,\"width\":4,\"height\":3,\"tilewidth\":16,\"tileheight\":16,"
+      "\"tilesets\":[{\"firstgid\":1,\"source\":\"tiles.tsx\"}],\"layers\":[";
+  corpus.Add("csv.json", "\x01" + json +
+                             "{\"type\":\"tilelayer\",\"name\":\"L\",\"data\":[1,2,3,4,0,1,2,3,4,0,"
+                             "1,2147483650]}]}");
+  corpus.Add("base64.json", "\x01" + json +
+                                "{\"type\":\"tilelayer\",\"name\":\"L\",\"encoding\":"
+                                "\"base64\",\"data\":\"" +
+                                base64 + "\"}]}");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,7 +414,7 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   Corpus image(root, "fuzz_image_file"), tile(root, "fuzz_load_tile"), font(root, "fuzz_font"),
       numbers(root, "fuzz_number_item"), append(root, "fuzz_open_append"),
-      script(root, "fuzz_script"), png(root, "fuzz_png_import");
+      script(root, "fuzz_script"), png(root, "fuzz_png_import"), map(root, "fuzz_map");
   ImageSeeds(image);
   ImageSeeds(tile);
   FontSeeds(font);
@@ -365,6 +422,7 @@ int main(int argc, char** argv) {
   AppendSeeds(append);
   ScriptSeeds(script);
   PngSeeds(png);
+  MapSeeds(map);
 
   const std::vector<std::string> number_words = {
       ",", "\r\n", "\r", "\n", "\t", ".", "e", "E", "d", "D", "+", "-", "32767", "-32768", "\x1a"};
@@ -377,10 +435,32 @@ int main(int argc, char** argv) {
               "Up",    "Down",  "Left",    "Right", "Home",  "End",       "PgUp",  "PgDn",
               "Ins",   "Del",   "F1",      "F10",   "F12",   "\n",        "\r\n",  "#",
               " ",     "\t",    "-1",      "640",   "200",   "2147483648"});
+  Dictionary(root / "fuzz_map.dict", {"<map",
+                                      "<layer",
+                                      "<data",
+                                      "<tileset",
+                                      "<group",
+                                      "<tile",
+                                      "encoding=\"csv\"",
+                                      "encoding=\"base64\"",
+                                      "compression=\"zlib\"",
+                                      "compression=\"gzip\"",
+                                      "compression=\"zstd\"",
+                                      "orientation=",
+                                      "infinite=",
+                                      "visible=\"0\"",
+                                      "firstgid=",
+                                      "\"layers\"",
+                                      "\"data\"",
+                                      "\"tilesets\"",
+                                      "\"group\"",
+                                      "2147483648",
+                                      "32767"});
   Dictionary(root / "fuzz_png_import.dict", {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "sBIT",
                                              "cHRM", "sRGB", "bKGD", "\x89PNG\r\n\x1a\n"});
   std::cout << "seeds: " << image.count() << " images, " << tile.count() << " tiles, "
             << font.count() << " fonts, " << numbers.count() << " number texts, " << append.count()
-            << " appends, " << script.count() << " scripts, " << png.count() << " PNGs\n";
+            << " appends, " << script.count() << " scripts, " << png.count() << " PNGs, "
+            << map.count() << " maps\n";
   return 0;
 }

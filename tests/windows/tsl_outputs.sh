@@ -9,6 +9,20 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A map of Tiled's of three layers over tiles.tsx, in CSV, zlib and zstd, flipped cells among them.
+level() {
+  local data='<data encoding="base64" compression'
+  cat >"$1" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="4" height="3" tilewidth="20" tileheight="20" infinite="0">
+ <tileset firstgid="1" source="tiles.tsx"/>
+ <layer id="1" name="A" width="4" height="3"><data encoding="csv">1,2,3,1,2,3,1,2,3,1,2,3</data></layer>
+ <layer id="2" name="B" width="4" height="3">$data="zlib">eNpjZGBgYAJiZiBmZGBoALEZoHwg24ERwlZggsgzAAAYLAD2</data></layer>
+ <layer id="3" name="C" width="4" height="3">$data="zstd">KLUv/QRo3QAAAsMFC+BpDAAgdIy6pUwB1xfDJe/w36zDdwUAnMCxZA==</data></layer>
+</map>
+EOF
+}
+
 run_all() {
   local tsl=$1 dir=$2
   mkdir "$dir"
@@ -26,6 +40,11 @@ run_all() {
     "$tsl" palette -o colours.png
     "$tsl" png soon.tsl -o "жук café.png"
     "$tsl" import "жук café.png" -o "Ärger.tsl"
+    "$tsl" tileset tilebutt.tsl tilemove.tsl tilecol.tsl -o tiles.tsx
+    level level.tmx
+    "$tsl" map level.tmx -o game.bas
+    "$tsl" map level.tmx --sub Again --bsave again.map -o game.bas
+    "$tsl" map level.tmx -o game.bas
     # Refused, writing nothing: the name is taken.
     "$tsl" slice sheet.png --size 16x16 --partial -o part_
   } 2>&1 >/dev/null | tr -d '\r' >"$dir.err"

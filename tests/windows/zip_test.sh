@@ -22,7 +22,8 @@ top=$work/$(basename "$zip" .zip)
 for f in tesselo.exe tsl.exe README.txt data/fontdata.dat data/tesselo.pal data/bgpic.tsl \
   data/tilebutt.tsl data/tilemove.tsl data/tilecol.tsl data/tilesize.tsl data/tileed1.tsl \
   data/soon.tsl licences/SDL2.txt \
-  licences/libpng.txt licences/zlib.txt licences/mingw-w64.txt licences/gcc-runtime.txt; do
+  licences/libpng.txt licences/zlib.txt licences/mingw-w64.txt licences/gcc-runtime.txt \
+  licences/pugixml.txt licences/zstd.txt licences/nlohmann-json.txt; do
   [ -s "$top/$f" ] || problem "the zip lacks $f (or it is empty)"
 done
 extra=$(cd "$top" && find . -type f | sed 's#^\./##' | grep -Ev '^(tesselo\.exe|tsl\.exe|README\.txt|data/(fontdata\.dat|tesselo\.pal|[a-z0-9]+\.tsl)|licences/[A-Za-z0-9-]+\.txt)$')
