@@ -29,7 +29,7 @@ function laterParts() {
     console.warn(`Part of the page (${name}.js) could not be loaded: ${e.message}`);
   }));
   waits.push(later.help.then(({helpLoaded}) => helpLoaded, () => {}));
-  Promise.all(waits).then(() => {
+  later.settled = Promise.all(waits).then(() => {
     state.partsLoaded = true;
   });
   return later;
@@ -406,7 +406,9 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      laterParts().offline.then(({keepForOffline}) =>
+      // The service worker stores what the page has fetched: asked for once the parts have
+      // come, so that each file of the site is downloaded once.
+      laterParts().settled.then(() => laterParts().offline).then(({keepForOffline}) =>
         keepForOffline(window.tesseloEarly.program), () => {});
     },
   },
