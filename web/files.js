@@ -73,7 +73,7 @@ const directory = {
 
 // `changed(names)`: after every change of the list.
 export function createFiles({state, storage, $, openTile = null, changed = () => {}}) {
-  const held = new Map();     // what this tab holds: name -> {bytes, version}
+  const held = new Map();     // what this tab holds: name -> {bytes, version, time}
   const seen = new Map();     // the version the program last read or wrote, by name
   const notes = new Map();    // messages about one file, kept across redraws of the list
   const deleted = new Map();  // files just deleted, which can still be brought back
@@ -270,7 +270,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   // them either way, and a conflict is put to the user. `whole`: the bytes are a file of their
   // own (a tile saved, a file brought in), not the stored file changed (a text appended).
   function store(name, bytes, basedOn, what, whole = true) {
-    held.set(name, {bytes, version: held.get(name)?.version ?? null});
+    held.set(name, {bytes, version: held.get(name)?.version ?? null, time: Date.now()});
     show();
     const retry = () => {
       const now = held.get(name);
@@ -297,6 +297,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
         askWhichToKeep(name, bytes, result.conflict, what, whole);
       } else if (held.has(name)) {
         held.get(name).version = result.version;
+        held.get(name).time = result.time;
         seen.set(name, result.version);
         if (held.get(name).bytes === bytes) forgetUnstored(name);
       }
@@ -367,7 +368,7 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
   // `problem` one the page could not read).
   function take(file) {
     if (file.bytes) {
-      held.set(file.name, {bytes: file.bytes, version: file.version});
+      held.set(file.name, {bytes: file.bytes, version: file.version, time: file.time ?? null});
       if (unread.delete(file.name)) inProgram((dir) => dir.unblock(file.name));
       inProgram((dir) => dir.put(file.name, file.bytes));
     } else {
@@ -533,7 +534,8 @@ export function createFiles({state, storage, $, openTile = null, changed = () =>
     },
     names: () => [...held.keys()],
     programFiles: () => directory.files(),
-    entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes}))
+    // Each with the time it was stored (null where the storage does not know).
+    entries: () => [...held].map(([name, file]) => ({name, bytes: file.bytes, time: file.time}))
         .sort((a, b) => a.name.localeCompare(b.name)),
     // Once every change made so far is stored.
     settled: () => writes,

@@ -167,7 +167,8 @@ class FolderStorage {
     }
     const problem = tooLarge(name, file.size);
     if (problem) return {name, bytes: null, version: versionOf(file), problem};
-    return {name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file)};
+    return {name, bytes: new Uint8Array(await file.arrayBuffer()), version: versionOf(file),
+            time: file.lastModified};
   }
 
   async list() {
@@ -211,9 +212,10 @@ class FolderStorage {
       }
     }
     await writeWhole(this.dir, this.diskName(name), bytes);
-    const version = versionOf(await this.file(name));
+    const written = await this.file(name);
+    const version = versionOf(written);
     this.tell(name, version);
-    return {version};
+    return {version, time: written.lastModified};
   }
 
   async remove(name) {

@@ -44,8 +44,11 @@ export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
     showFinger();
   });
 
-  // Keys typed into the field go to the program one by one; the field itself stays empty.
+  // Text typed into the field goes to the program a character at a time, and the field stays
+  // empty. A word that a phone's keyboard (or an input method) composes goes once it is
+  // committed: the pieces shown while it is composed are not the user's keys yet.
   const typing = $('typing');
+  let composing = false;
   const type = (key) => {
     if (!state.running) return;
     const size = Module.lengthBytesUTF8(key) + 1;
@@ -54,16 +57,37 @@ export function setUpInput({state, $, clearMessages, toggleFullScreen}) {
     Module._tesselo_web_type(text);
     Module._free(text);
   };
+  const sendField = () => {
+    // Letters composed, as the program knows them: "e" and an accent typed as one "é".
+    for (const c of typing.value.normalize('NFC')) type(c);
+    typing.value = '';
+  };
   typing.addEventListener('keydown', (event) => {
+    // The input method's own keys (229) while it composes: its Enter commits the word.
+    if (event.isComposing || event.keyCode === 229) return;
     if (event.key === 'Enter' || event.key === 'Escape' || event.key === 'Backspace') {
       event.preventDefault();
       type(event.key);
     }
   });
-  typing.addEventListener('input', () => {
-    // Letters composed, as the program knows them: "e" and an accent typed as one "é".
-    for (const c of typing.value.normalize('NFC')) type(c);
-    typing.value = '';
+  typing.addEventListener('compositionstart', () => {
+    composing = true;
+  });
+  typing.addEventListener('compositionend', () => {
+    composing = false;
+    sendField();
+  });
+  // A phone's keyboard gives no key for Backspace: only the edit, which has nothing to delete
+  // in the empty field.
+  typing.addEventListener('beforeinput', (event) => {
+    if (composing || event.isComposing || event.inputType !== 'deleteContentBackward') return;
+    if (typing.value === '') {
+      event.preventDefault();
+      type('Backspace');
+    }
+  });
+  typing.addEventListener('input', (event) => {
+    if (!composing && !event.isComposing) sendField();
   });
   $('escape').addEventListener('click', () => type('Escape'));
 

@@ -14,8 +14,31 @@ const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLow
 
 const fileParts =
     Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
-// Asked for once the first picture is there, so that they are at hand when needed.
-const laterParts = () => Promise.all([import('./offline.js'), import('./help.js')]);
+// The parts of the page's controls, asked for once the first picture is there (or when a control
+// wants one sooner), so that they are at hand when needed, with a network or without one.
+let later = null;
+function laterParts() {
+  if (later) return later;
+  later = {
+    offline: import('./offline.js'),
+    help: import('./help.js'),
+    zip: import('./zip.js'),
+    crc32: import('./crc32.js'),
+  };
+  const waits = Object.entries(later).map(([name, part]) => part.catch((e) => {
+    console.warn(`Part of the page (${name}.js) could not be loaded: ${e.message}`);
+  }));
+  waits.push(later.help.then(({helpLoaded}) => helpLoaded, () => {}));
+  later.settled = Promise.all(waits).then(() => {
+    state.partsLoaded = true;
+  });
+  return later;
+}
+
+// What a control says when a part it needs did not come.
+const partMissing = (what) => what + ' needs a part of the page that did not come: the ' +
+    'network is down, and this browser has not yet stored the page for use without one. ' +
+    'Reload the page once the network is back.';
 
 // What the page knows of the run, read by the browser tests too.
 const state = window.tesselo = {
@@ -27,6 +50,7 @@ const state = window.tesselo = {
   sleeps: 0,
   firstFrameMs: null,      // since the page was opened
   filesLoaded: false,      // the stored files are in the program's directory
+  partsLoaded: false,      // the parts of the page's controls have come, or failed to
   pendingWrites: 0,
   filesAdded: 0,           // rounds of "Add files..." or drops done
   questions: 0,            // names taken, waiting for replace or cancel
@@ -50,7 +74,7 @@ function reveal() {
   document.body.classList.remove('starting');
   input = setUpInput({state, $, clearMessages, toggleFullScreen});
   if (state.running) input.programStarted();
-  laterParts().catch((e) => console.warn('Part of the page could not be loaded: ' + e.message));
+  laterParts();
 }
 setTimeout(reveal, Math.max(0, 250 - performance.now()));
 
@@ -136,10 +160,30 @@ function screenshotName() {
   return 'tesselo-' + String(lastShot).padStart(3, '0') + '.png';
 }
 
+// Whether the page can be loaded again: from the service worker's store, or over the network.
+async function canLoad(address) {
+  if (navigator.serviceWorker?.controller) return true;
+  try {
+    await fetch(address, {method: 'HEAD', cache: 'no-store'});
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+const NO_RESTART = 'Tesselo cannot start again without a network: this browser has not yet ' +
+    'stored the page for use without one. Your files are kept; try again once the network ' +
+    'is back.';
+
 // Starts the program again at `address` (this one by default), once every change is stored,
 // after `change()` (a new place for the files, say); asks first when the editor holds a tile
-// that differs from its file.
-async function restart(change = null, address = location.href) {
+// that differs from its file. Where the page cannot be loaded again, says so in `place`
+// instead, and nothing changes.
+async function restart(change = null, address = location.href, place = $('list-note')) {
+  if (!(await canLoad(address))) {
+    if (place) say(place, NO_RESTART);
+    return;
+  }
   if (state.unsaved && !window.confirm('Tesselo starts again. The changes to the tile in the ' +
                                        'editor that are not saved are lost. Go on?')) {
     return;
@@ -171,9 +215,16 @@ function openTile(name) {
 
 async function downloadAll() {
   if (!files) return;
-  const {zip} = await import('./zip.js');
-  files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes}) => ({
-    name, bytes, time: new Date(),
+  let zip;
+  try {
+    ({zip} = await laterParts().zip);
+  } catch (e) {
+    say($('download-note'), partMissing('Download all'));
+    return;
+  }
+  const now = new Date();
+  files.download('tesselo-files.zip', zip(files.entries().map(({name, bytes, time}) => ({
+    name, bytes, time: time == null ? now : new Date(time),
   }))));
 }
 
@@ -255,7 +306,8 @@ async function openFiles() {
   if (opened.kept && !opened.folder) askToKeep().then((forGood) => showStorage(opened, forGood));
   const loaded = createFiles({state, storage: opened, $, openTile, changed: (names) =>
     keepStartHint(startNote(Boolean(opened.folder), names))});
-  setUpFolder({storage: opened, $, restart,
+  setUpFolder({storage: opened, $, restart: (change) => restart(change, location.href,
+                                                               $('folder-note')),
                say: (text, options) => say($('folder-note'), text, options)});
   await loaded.load();
   storage = opened;
@@ -274,7 +326,9 @@ function installFiles() {
   for (const [name, bytes, whole] of savedEarly.splice(0)) files.programSaved(name, bytes, whole);
   // Noted first, so the start after this one waits.
   const note = startNote(Boolean(storage.folder), files.names());
-  if (!waitsForFiles() && waitsFor(note) && keepStartHint(note)) restart();
+  if (!waitsForFiles() && waitsFor(note) && keepStartHint(note)) {
+    restart(null, location.href, null);
+  }
 }
 
 // The program's code, compiled as it arrives (index.html).
@@ -329,7 +383,11 @@ window.Module = {
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),
-    crc32: () => import('./crc32.js').then(({crc32}) => crc32),
+    crc32: () => laterParts().crc32.then(({crc32}) => crc32, () => {
+      throw Object.assign(new Error(partMissing('The screenshot')), {name: 'PartMissing'});
+    }),
+    screenshotFailed: (e) => say($('shot-note'), e.name === 'PartMissing'
+        ? e.message : 'The screenshot could not be made: ' + e.message),
     toggleFullScreen,
     screenshotName,
     unsaved: (differs) => {
@@ -348,8 +406,10 @@ window.Module = {
       state.firstFrameMs = performance.now();
       $('loading').hidden = true;
       reveal();
-      import('./offline.js').then(({keepForOffline}) =>
-        keepForOffline(window.tesseloEarly.program));
+      // The service worker stores what the page has fetched: asked for once the parts have
+      // come, so that each file of the site is downloaded once.
+      laterParts().settled.then(() => laterParts().offline).then(({keepForOffline}) =>
+        keepForOffline(window.tesseloEarly.program), () => {});
     },
   },
 };
@@ -377,10 +437,8 @@ window.addEventListener('beforeunload', (event) => {
 
 $('full').addEventListener('click', toggleFullScreen);
 $('help-button').addEventListener('click', () => {
-  import('./help.js').then(({showHelp}) => showHelp(), (e) => {
-    $('help').textContent = 'The help cannot be shown: ' + e.message;
-    $('help').showModal();
-  });
+  laterParts().help.then(({showHelp}) => showHelp(partMissing('The help')),
+                         () => say($('help-note'), partMissing('The help')));
 });
 $('shot').addEventListener('click', () => {
   if (state.running) Module._tesselo_web_screenshot();
@@ -391,9 +449,14 @@ $('picker').addEventListener('change', () => {
   $('picker').value = '';
   filesOpened.then(() => files.add(chosen));
 });
-$('again').addEventListener('click', () => location.reload());
+// Both start the page again, which needs the page's files.
+const reload = (place) => canLoad(location.href).then((can) => {
+  if (can) location.reload();
+  else say(place, NO_RESTART);
+});
+$('again').addEventListener('click', () => reload($('ended')));
 $('download-all').addEventListener('click', downloadAll);
-$('retry').addEventListener('click', () => location.reload());
+$('retry').addEventListener('click', () => reload($('failed')));
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
   document.body.classList.add('dropping');

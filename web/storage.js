@@ -1,8 +1,8 @@
 // Where the page keeps the program's files between visits. Every kind of storage offers the same
 // few calls, so the rest of the page does not care which one it has:
 //   kept                      false when nothing outlives the tab
-//   list()                    every file: [{name, bytes, version}], or for a file the page
-//                             cannot read {name, bytes: null, version, problem}, where
+//   list()                    every file: [{name, bytes, version, time}], or for a file the
+//                             page cannot read {name, bytes: null, version, problem}, where
 //                             `problem` says why ("it has ... bytes, more than ...")
 //   read(name)                one file, or null
 //   write(name, bytes, basedOn)
@@ -10,16 +10,17 @@
 //                             `basedOn` (a version, or null for "no such file"; undefined
 //                             replaces whatever is there): then {conflict: file} and nothing
 //                             changes (`file.by` says who changed it: 'tab' for another tab,
-//                             'disk' for another program); otherwise {version}
+//                             'disk' for another program); otherwise {version, time}
 //   remove(name)              deletes a file
 //   onChange(listener)        listener(name) after another tab changed that file
 //   onLost(listener)          listener() once the storage is back after the browser took it
 //                             away under the page (site data cleared, say): what it held may
 //                             be gone
-// A version names one stored state of a file; every write makes a new one. A write or remove
-// that is refused rejects with the browser's error (reasonOf says it in plain words). A write
-// that ran while the storage was taken away rejects with an error named 'StorageLost': nothing
-// was written, and the caller may try again once it knows what the storage still holds.
+// A version names one stored state of a file; every write makes a new one. A file's time is
+// when it was stored (milliseconds since 1970), null where the storage does not know. A write
+// or remove that is refused rejects with the browser's error (reasonOf says it in plain words).
+// A write that ran while the storage was taken away rejects with an error named 'StorageLost':
+// nothing was written, and the caller may try again once it knows what the storage still holds.
 
 const DB_NAME = 'tesselo';
 const STORE = 'files';
@@ -161,13 +162,16 @@ class BrowserStorage {
   async list() {
     const records = await this.run(
         (db) => request(db.transaction(STORE).objectStore(STORE).getAll()), true);
-    return records.map(({name, bytes, version}) => ({name, bytes, version: version ?? null}));
+    return records.map(({name, bytes, version, saved}) =>
+      ({name, bytes, version: version ?? null, time: saved ?? null}));
   }
 
   async read(name) {
     const record = await this.run((db) => request(db.transaction(STORE).objectStore(STORE)
         .get(name)), true);
-    return record ? {name, bytes: record.bytes, version: record.version ?? null} : null;
+    return record ? {name, bytes: record.bytes, version: record.version ?? null,
+                     time: record.saved ?? null}
+                  : null;
   }
 
   async change(name, work, again) {
@@ -192,8 +196,9 @@ class BrowserStorage {
           return;
         }
         const version = newVersion();
-        store.put({name, bytes, version, saved: Date.now()});
-        done({version});
+        const saved = Date.now();
+        store.put({name, bytes, version, saved});
+        done({version, time: saved});
       };
     }, false);
   }
@@ -237,8 +242,9 @@ class TabStorage {
       return {conflict: now ?? {name, bytes: null, version: null}};
     }
     const version = newVersion();
-    this.files.set(name, {name, bytes, version});
-    return {version};
+    const time = Date.now();
+    this.files.set(name, {name, bytes, version, time});
+    return {version, time};
   }
 
   async remove(name) {

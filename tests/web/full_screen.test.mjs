@@ -34,13 +34,19 @@ for (const row of WAYS) {
     const box = await page.$eval('#screen', (c) => {
       const r = c.getBoundingClientRect();
       const stage = c.parentElement;
+      // The room inside the frame of the focus ring.
+      const style = getComputedStyle(stage);
+      const frame = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
       return { width: r.width, height: r.height, stageWidth: stage.clientWidth,
-               stageHeight: stage.clientHeight, viewWidth: innerWidth, viewHeight: innerHeight };
+               stageHeight: stage.clientHeight, roomWidth: stage.clientWidth - frame,
+               roomHeight: stage.clientHeight - frame, viewWidth: innerWidth,
+               viewHeight: innerHeight };
     });
     assert.ok(Math.abs(box.width * 3 - box.height * 4) < 4, `4:3: ${JSON.stringify(box)}`);
     assert.deepEqual([box.stageWidth, box.stageHeight], [box.viewWidth, box.viewHeight],
                      'the screen area fills the display');
-    assert.ok(Math.abs(box.width - Math.min(box.stageWidth, box.stageHeight * 4 / 3)) < 1,
+    assert.ok(box.roomWidth >= box.stageWidth - 6, `a thin frame: ${JSON.stringify(box)}`);
+    assert.ok(Math.abs(box.width - Math.min(box.roomWidth, box.roomHeight * 4 / 3)) < 1,
               `as large as it fits: ${JSON.stringify(box)}`);
     await row.off(page);
     await fullScreen(page, false);

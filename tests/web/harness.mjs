@@ -124,9 +124,10 @@ export async function launch({ build = BUILD } = {}) {
   return browser;
 }
 
-// The page's screen is 1280 x 960 CSS pixels in this viewport (the panel beside it is 250 wide):
-// four page pixels a screen column, two a driver unit, so every driver position can be reached.
-export const VIEWPORT = { width: 1530, height: 960 };
+// The page's screen is 1280 x 960 CSS pixels in this viewport (the panel beside it is 278 wide,
+// the frame of the focus ring round the screen 3): four page pixels a screen column, two a
+// driver unit, so every driver position can be reached.
+export const VIEWPORT = { width: 1564, height: 966 };
 
 // Opens the page (with `args` as its command line) and waits until the program waits for input.
 // `prepare` runs in each new document of the page before the page's own scripts.

@@ -27,8 +27,6 @@ test('Tab moves in order through the screen and the page\'s controls, and back',
   await page.click('#screen');
   await waitIdle(page);
   assert.equal(await focused(page), 'screen');
-  const ring = await page.$eval('#screen', (c) => getComputedStyle(c).outlineStyle);
-  assert.notEqual(ring, 'none', 'the focused screen shows a ring');
   const want = ['full', 'shot', 'finger', 'typing', 'escape', 'help-button', 'open-folder', 'add',
                 'download-all', 'Open house.tsl in the editor', 'Download house.tsl',
                 'Delete house.tsl'];
@@ -42,6 +40,8 @@ test('Tab moves in order through the screen and the page\'s controls, and back',
   for (let i = 0; i < want.length; i++) await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   assert.equal(await focused(page), 'screen');
+  const ring = await page.$eval('#screen', (c) => getComputedStyle(c).outlineStyle);
+  assert.notEqual(ring, 'none', 'the screen reached by the keyboard shows a ring');
   await page.browserContext().close();
 });
 

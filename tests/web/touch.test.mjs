@@ -109,7 +109,8 @@ test('the Esc button beside the field cancels the prompt', async (t) => {
 });
 
 // Where the screen goes on each: upright, at the top as wide as the page, the controls below;
-// on its side, beside the panel, as tall as the page.
+// on its side, beside the panel, as tall as the page; each inside the frame of the focus ring.
+const FRAME = 3;
 const PHONES = [
   { name: 'a phone upright', width: 390, height: 844, upright: true },
   { name: 'a small phone', width: 320, height: 640, upright: true },
@@ -133,10 +134,12 @@ for (const phone of PHONES) {
          assert.ok(Math.abs(screen.height * 4 - screen.width * 3) < 4, JSON.stringify(screen));
          const panel = await page.$eval('#panel', (p) => p.getBoundingClientRect().toJSON());
          if (phone.upright) {
-           assert.deepEqual([screen.top, screen.left, screen.width], [0, 0, phone.width]);
+           assert.deepEqual([screen.top, screen.left, screen.width],
+                            [FRAME, FRAME, phone.width - 2 * FRAME]);
            assert.ok(panel.top >= screen.height - 1, `the controls below (${panel.top})`);
          } else {
-           assert.ok(Math.abs(screen.height - phone.height) < 1, JSON.stringify(screen));
+           assert.ok(Math.abs(screen.height - (phone.height - 2 * FRAME)) < 1,
+                     JSON.stringify(screen));
            assert.ok(panel.left >= screen.left + screen.width - 1, 'the controls beside');
          }
          const small = await page.$$eval('#panel button, #panel input, #panel a',

@@ -1,7 +1,7 @@
 // The browser's side of the web host (web_host.cpp): sleeping between the program's polls,
 // drawing the canvas, the pointer, full screen and the PNG screenshot. The page around the
 // program (its file list and storage) answers through Module.page, which also gives the PNG
-// chunks' CRC (from crc32.js, which the page reads only when it is first needed).
+// chunks' CRC (from crc32.js, which the page loads with the parts of its controls).
 mergeInto(LibraryManager.library, {
   $TesseloWeb: {
     wake: null,     // ends the current sleep; null while the program runs
@@ -125,7 +125,8 @@ mergeInto(LibraryManager.library, {
     };
     canvas.addEventListener('pointerdown', function(event) {
       event.preventDefault();
-      canvas.focus({preventScroll: true});
+      // The pointer gives the screen the keys, as a click on a control does: no focus ring.
+      canvas.focus({preventScroll: true, focusVisible: false});
       if (event.pointerType === 'mouse') {
         held |= mouseButtons(event);
       } else {
@@ -207,6 +208,8 @@ mergeInto(LibraryManager.library, {
     TesseloWeb.encodePng(HEAPU8.slice(pixels, pixels + 64000),
                          HEAPU8.slice(palette, palette + 768)).then(function(blob) {
       if (page.download) page.download(name, blob);
+    }, function(e) {
+      if (page.screenshotFailed) page.screenshotFailed(e);
     });
   },
 
