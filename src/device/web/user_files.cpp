@@ -181,5 +181,7 @@ extern "C" int tesselo_web_add_file(const char* name, const uint8_t* bytes, size
   // Saved as the program saves: an existing file of that name, letter case ignored, replaced.
   const FileError result = host->files().ReplaceFile(name, {bytes, size});
   if (result == FileError::kOk) return 0;
-  return result == FileError::kBadName ? 1 : 2;
+  if (result != FileError::kBadName) return 2;
+  tesselo::device::g_refusal = "not a name Tesselo takes";
+  return 1;
 }
