@@ -107,12 +107,26 @@ async function writeWhole(dir, name, bytes) {
   try {
     out = await file.createWritable();
     await out.write(bytes);
+    await out.close();
   } catch (e) {
     if (out) await out.abort().catch(() => {});
-    if (!existed) await dir.removeEntry(name).catch(() => {});
+    if (!existed) await removeMadeFile(dir, name);
     throw e;
   }
-  await out.close();
+}
+
+// Takes away the empty file a failed write made. The browser may release the stream just
+// aborted a moment after its promise settles, so the removal is tried a few times.
+async function removeMadeFile(dir, name) {
+  for (let attempt = 0; ; ++attempt) {
+    try {
+      await dir.removeEntry(name);
+      return;
+    } catch (e) {
+      if (e.name === 'NotFoundError' || attempt === 5) return;
+      await new Promise((resolve) => setTimeout(resolve, 10 << attempt));
+    }
+  }
 }
 
 const versionOf = (file) => file.lastModified + '-' + file.size;
