@@ -61,17 +61,11 @@ Game ReadGame(platform::FileSystem& files, const std::string& name, const std::s
     throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there, " +
                      search.problem + "; mend them, or take another --sub");
   }
-  if (search.part) {
-    // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
-    const std::string_view after = std::string_view(game.source).substr(search.part->end);
-    std::string next(after.substr(0, after.find_first_of("\r\n")));
-    next.erase(0, next.find_first_not_of(" \t"));
-    next.erase(next.find_last_not_of(" \t") + 1);
-    if (Upper(next) != kEndSub) {
-      throw UsageError(
-          name + ": the tiles of " + sub_name + " cannot be written again there: line " +
-          std::to_string(search.part->end_line + 1) + " after their end line is not " + kEndSub);
-    }
+  // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
+  if (search.part && !LineAfterPartIs(game.source, *search.part, kEndSub)) {
+    throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there: line " +
+                     std::to_string(search.part->end_line + 1) + " after their end line is not " +
+                     kEndSub);
   }
   game.part = search.part;
   return game;
