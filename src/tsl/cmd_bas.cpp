@@ -11,6 +11,7 @@
 #include "device/seqfile.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
+#include "tsl/basic_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
@@ -21,11 +22,6 @@
 
 namespace tesselo::tsl {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The QBasic file the text is added to, as it is now; empty when it is not there yet.
 std::string ExistingSource(platform::FileSystem& files, const std::string& name) {

@@ -10,6 +10,7 @@
 #include "platform/path_text.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
+#include "tsl/basic_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
@@ -26,11 +27,6 @@ namespace {
 
 // QuickBASIC 4.5 loads a module of about this much text at most.
 constexpr size_t kModuleText = 60000;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The game the text goes to, and where in it this level's part stands when an earlier
 // tsl map -o wrote it.
