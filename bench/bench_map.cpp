@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/tsl/base64_text.h"
 #include "platform/files.h"
 #include "tsl/level.h"
 #include "tsl/level_blocks.h"
@@ -26,21 +27,6 @@ constexpr int kSide = 256;
 constexpr int kLayers = 4;
 constexpr int kTiles = 16;
 
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t v = uint32_t{bytes[i]} << 16;
-    if (i + 1 < bytes.size()) v |= uint32_t{bytes[i + 1]} << 8;
-    if (i + 2 < bytes.size()) v |= bytes[i + 2];
-    out += kDigits[v >> 18 & 63];
-    out += kDigits[v >> 12 & 63];
-    out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
-  }
-  return out;
-}
-
 std::string PackedLayer(int layer) {
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < kSide * kSide; ++i) {
@@ -54,7 +40,7 @@ std::string PackedLayer(int layer) {
   std::vector<uint8_t> packed(size);
   compress(packed.data(), &size, bytes.data(), bytes.size());
   packed.resize(size);
-  return Base64(packed);
+  return tsl::test::Base64(packed);
 }
 
 class LevelDir {

@@ -21,7 +21,7 @@ if(TESSELO_FUZZ)
 
   add_library(tesselo_fuzz_support STATIC ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_support.cpp)
   target_include_directories(tesselo_fuzz_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(tesselo_fuzz_support PUBLIC tesselo_core)
+  target_link_libraries(tesselo_fuzz_support PUBLIC tesselo_core tesselo_tsl)
   target_compile_options(tesselo_fuzz_support PRIVATE -fsanitize=fuzzer-no-link)
   target_compile_definitions(tesselo_fuzz_support PRIVATE
       TESSELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

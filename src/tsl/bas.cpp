@@ -6,20 +6,11 @@
 #include <set>
 
 #include "platform/path_text.h"
+#include "tsl/basic_text.h"
 #include "tsl/sheet.h"
 
 namespace tesselo::tsl {
 namespace {
-
-bool IsAsciiAlnum(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // QuickBASIC 4.5's reserved words, and the names of its statements and functions, which QBasic
 // takes for the same (sorted, for the search).
@@ -52,15 +43,6 @@ constexpr std::array<std::string_view, 223> kKeywords = {
     "TIMER",    "TO",       "TROFF",     "TRON",   "TYPE",    "UBOUND",  "UCASE$",    "UEVENT",
     "UNLOCK",   "UNTIL",    "USING",     "VAL",    "VARPTR",  "VARPTR$", "VARSEG",    "VIEW",
     "WAIT",     "WEND",     "WHILE",     "WIDTH",  "WINDOW",  "WRITE",   "XOR"};
-
-class Lines {
- public:
-  void Add(const std::string& line) { text_ += line + "\r\n"; }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
 
 std::string Hex(const std::vector<int16_t>& words) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -170,7 +152,7 @@ std::string BasPart(const std::vector<BasTile>& tiles, const std::string& sub_na
   const std::string word = local.word + "%";
 
   const PartMarkers markers = BasMarkers(sub_name);
-  Lines out;
+  CrLfLines out;
   out.Add(markers.begin);
   out.Add("' Tiles from Tesselo, one integer array each, for PUT in SCREEN 13.");
   out.Add("' Add these lines to the start of your program:");

@@ -5,19 +5,10 @@
 #include <cctype>
 
 #include "tsl/bas.h"
+#include "tsl/basic_text.h"
 
 namespace tesselo::tsl {
 namespace {
-
-bool IsAsciiAlnum(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 struct Statement {
   // Names with their type suffix, whole numbers, and single characters of punctuation, in

@@ -11,6 +11,7 @@
 #include "device/seqfile.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
+#include "tsl/basic_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
@@ -21,11 +22,6 @@
 
 namespace tesselo::tsl {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The QBasic file the text is added to, as it is now; empty when it is not there yet.
 std::string ExistingSource(platform::FileSystem& files, const std::string& name) {
@@ -61,17 +57,11 @@ Game ReadGame(platform::FileSystem& files, const std::string& name, const std::s
     throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there, " +
                      search.problem + "; mend them, or take another --sub");
   }
-  if (search.part) {
-    // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
-    const std::string_view after = std::string_view(game.source).substr(search.part->end);
-    std::string next(after.substr(0, after.find_first_of("\r\n")));
-    next.erase(0, next.find_first_not_of(" \t"));
-    next.erase(next.find_last_not_of(" \t") + 1);
-    if (Upper(next) != kEndSub) {
-      throw UsageError(
-          name + ": the tiles of " + sub_name + " cannot be written again there: line " +
-          std::to_string(search.part->end_line + 1) + " after their end line is not " + kEndSub);
-    }
+  // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
+  if (search.part && !LineAfterPartIs(game.source, *search.part, kEndSub)) {
+    throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there: line " +
+                     std::to_string(search.part->end_line + 1) + " after their end line is not " +
+                     kEndSub);
   }
   game.part = search.part;
   return game;

@@ -10,6 +10,7 @@
 #include "platform/path_text.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
+#include "tsl/basic_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
@@ -26,11 +27,6 @@ namespace {
 
 // QuickBASIC 4.5 loads a module of about this much text at most.
 constexpr size_t kModuleText = 60000;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The game the text goes to, and where in it this level's part stands when an earlier
 // tsl map -o wrote it.
@@ -52,17 +48,11 @@ Game ReadGame(platform::FileSystem& files, const std::string& output, const std:
     throw UsageError(output + ": the level " + name + " cannot be written again there, " +
                      search.problem + "; mend them, or take another --sub");
   }
-  if (search.part) {
-    // The end marker stands inside LoadNAME, just before its END SUB, which stays as it is.
-    const std::string_view after = std::string_view(game.source).substr(search.part->end);
-    std::string next(after.substr(0, after.find_first_of("\r\n")));
-    next.erase(0, next.find_first_not_of(" \t"));
-    next.erase(next.find_last_not_of(" \t") + 1);
-    if (Upper(next) != kEndSub) {
-      throw UsageError(output + ": the level " + name + " cannot be written again there: line " +
-                       std::to_string(search.part->end_line + 1) + " after its end line is not " +
-                       kEndSub);
-    }
+  // The end marker stands inside LoadNAME, just before its END SUB, which stays as it is.
+  if (search.part && !LineAfterPartIs(game.source, *search.part, kEndSub)) {
+    throw UsageError(output + ": the level " + name + " cannot be written again there: line " +
+                     std::to_string(search.part->end_line + 1) + " after its end line is not " +
+                     kEndSub);
   }
   game.part = search.part;
   return game;

@@ -5,6 +5,7 @@
 
 #include "device/image_format.h"
 #include "tsl/bas.h"
+#include "tsl/basic_text.h"
 
 namespace tesselo::tsl {
 namespace {
@@ -14,15 +15,6 @@ constexpr int kScreenHeight = 200;
 // The words of one run of hexadecimal text: 4 digits each, well within QBasic's 32,767
 // characters of a string.
 constexpr size_t kWordsPerRun = 1024;
-
-class Text {
- public:
-  void Add(const std::string& line) { text_ += line + "\r\n"; }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
 
 std::string Number(long n) {
   return std::to_string(n);
@@ -40,7 +32,7 @@ void AppendHex(std::string& out, int16_t word) {
 // Fills `count` words from `words` into the array elements `target(i)` names, i counting from
 // 0, in runs of hexadecimal text turned into words by CVI, as tsl bas does.
 template <typename Target>
-void Fill(Text& out, const MapNames& n, const int16_t* words, size_t count, Target target) {
+void Fill(CrLfLines& out, const MapNames& n, const int16_t* words, size_t count, Target target) {
   for (size_t first = 0; first < count; first += kWordsPerRun) {
     const size_t run = std::min(kWordsPerRun, count - first);
     std::string digits;
@@ -60,11 +52,6 @@ void Fill(Text& out, const MapNames& n, const int16_t* words, size_t count, Targ
 // "I%" or "first + I%".
 std::string From(const MapNames& n, size_t first) {
   return first == 0 ? n.i : Number(static_cast<long>(first)) + " + " + n.i;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -140,7 +127,7 @@ std::string MapPart(const LevelArrays& a, const std::string& name,
                            ", 1 TO " + Number(a.map_layers()) + ")";
   const std::string tables = "(0 TO " + Number(table_top) + ", 0 TO " + Number(a.forms - 1) + ")";
 
-  Text out;
+  CrLfLines out;
   out.Add(MapMarkers(name).begin);
   out.Add("' A level from Tiled: " + Number(a.width) + " x " + Number(a.height) + " cells of " +
           Number(a.tile_width) + " x " + Number(a.tile_height) + " pixels, " + Number(a.layers) +

@@ -1,5 +1,6 @@
 #include "tsl/marked_part.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -76,6 +77,14 @@ std::string TextAroundPart(std::string_view text, const MarkedPart& part) {
     if (c == '\n') line_ends += '\n';
   }
   return ReplaceMarkedPart(text, part, line_ends);
+}
+
+bool LineAfterPartIs(std::string_view text, const MarkedPart& part, std::string_view line) {
+  std::string_view next = text.substr(part.end);
+  next = next.substr(0, next.find_first_of("\r\n"));
+  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
+  next = next.substr(0, next.find_last_not_of(" \t") + 1);
+  return SameLine(next, line);
 }
 
 }  // namespace tesselo::tsl

@@ -45,4 +45,8 @@ std::string ReplaceMarkedPart(std::string_view text, const MarkedPart& part,
 // kept, so every other line keeps its number.
 std::string TextAroundPart(std::string_view text, const MarkedPart& part);
 
+// Whether the line just after the part is `line`, blanks and tabs round it and letter case
+// ignored: for a part that must stay right before a line the command does not write (END SUB).
+bool LineAfterPartIs(std::string_view text, const MarkedPart& part, std::string_view line);
+
 }  // namespace tesselo::tsl

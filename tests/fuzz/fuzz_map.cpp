@@ -6,8 +6,6 @@
 // Input: byte 0 bit 0 set for a JSON map, else TMX; the rest is the map file.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,22 +21,12 @@ using namespace tesselo;
 
 namespace {
 
-const tsl::Palette& ShippedPalette() {
-  static const tsl::Palette palette = [] {
-    std::ifstream in(TESSELO_SOURCE_DIR "/data/tesselo.pal", std::ios::binary);
-    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    fuzz::Check(!bytes.empty(), "data/tesselo.pal cannot be read");
-    return tsl::ParsePalette(bytes, "tesselo.pal");
-  }();
-  return palette;
-}
-
 // Four tiles of 16 x 16 in one row, colour 0 see-through.
 const std::vector<uint8_t>& TilesPng() {
   static const std::vector<uint8_t> png = [] {
     std::vector<uint8_t> indices(64 * 16);
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 % 7 * 9);
-    return tsl::EncodeIndexedPng(64, 16, indices, ShippedPalette(), 0);
+    return tsl::EncodeIndexedPng(64, 16, indices, fuzz::ShippedPalette(), 0);
   }();
   return png;
 }
@@ -72,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.Put("tiles.tsx", std::span(reinterpret_cast<const uint8_t*>(kTsx), sizeof kTsx - 1));
   tsl::Level level;
   try {
-    level = tsl::ReadLevel(files, name, ShippedPalette());
+    level = tsl::ReadLevel(files, name, fuzz::ShippedPalette());
   } catch (const tsl::Failure&) {
     return 0;
   }

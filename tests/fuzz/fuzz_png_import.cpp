@@ -4,8 +4,6 @@
 // picture pixel, the nearest colour checked against every palette entry.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -22,16 +20,6 @@ using tsl::Rgb;
 using tsl::Rgba;
 
 namespace {
-
-const tsl::Palette& ShippedPalette() {
-  static const tsl::Palette palette = [] {
-    std::ifstream in(TESSELO_SOURCE_DIR "/data/tesselo.pal", std::ios::binary);
-    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    fuzz::Check(!bytes.empty(), "data/tesselo.pal cannot be read");
-    return tsl::ParsePalette(bytes, "tesselo.pal");
-  }();
-  return palette;
-}
 
 int Distance(const Rgb& a, const Rgb& b) {
   const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -133,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckPicture(*picture);
   CheckRewritten(*picture);
-  const tsl::Palette& palette = ShippedPalette();
+  const tsl::Palette& palette = fuzz::ShippedPalette();
   CheckImport(*picture, palette, std::nullopt);
   CheckImport(*picture, palette, size % 256);
   // The tile palette written into the picture itself: indices are kept where they can be.

@@ -75,6 +75,16 @@ void FuzzProgram::StartScreen() {
   toolkit::SetMouseRange(program.toolkit, 0, 0, 640, 200);
 }
 
+const tsl::Palette& ShippedPalette() {
+  static const tsl::Palette palette = [] {
+    std::ifstream in(TESSELO_SOURCE_DIR "/data/tesselo.pal", std::ios::binary);
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    Check(!bytes.empty(), "data/tesselo.pal cannot be read");
+    return tsl::ParsePalette(bytes, "tesselo.pal");
+  }();
+  return palette;
+}
+
 const toolkit::FontTable& ShippedFont() {
   static const toolkit::FontTable font = [] {
     std::ifstream in(TESSELO_SOURCE_DIR "/data/fontdata.dat", std::ios::binary);

@@ -1,5 +1,6 @@
 // What the fuzz targets share: files in memory, a fresh program over them for each input, the
-// number-item rules as a model, and a check that stops the run with a message.
+// shipped font and palette, the number-item rules as a model, and a check that stops the run
+// with a message.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "platform/memory_file_system.h"
 #include "shell/program.h"
 #include "toolkit/toolkit.h"
+#include "tsl/palette.h"
 
 namespace tesselo::fuzz {
 
@@ -58,6 +60,9 @@ struct FuzzProgram {
 
 // The shipped font, as LoadFont reads it from data/fontdata.dat.
 const toolkit::FontTable& ShippedFont();
+
+// The shipped palette, data/tesselo.pal, as tsl reads it.
+const tsl::Palette& ShippedPalette();
 
 // The numeric items of a text file, as ReadNumberItem takes them one after the other.
 class NumberItemModel {

@@ -7,18 +7,12 @@
 #include <optional>
 #include <set>
 
+#include "basic_lines.h"
 #include "basic_words.h"
+#include "tsl/basic_text.h"
 
 namespace tesselo::tsl::test {
 namespace {
-
-// The longest line the QBasic editor keeps.
-constexpr size_t kEditorLine = 255;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool ValidName(const std::string& name) {
   if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
@@ -30,10 +24,6 @@ bool ValidName(const std::string& name) {
   }
   const std::string upper = Upper(name);
   return !IsQuickBasicReservedWord(upper) && upper.rfind("FN", 0) != 0;
-}
-
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
 }
 
 // "Name%" -> "Name" for suffix '%', or "" when it is not a valid variable of that type.
@@ -81,26 +71,9 @@ class Checker {
   }
 
   void Run(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-      const size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) {
-        Error(lines.size(), "no CR LF at the end");
-        lines.push_back(text.substr(start));
-        break;
-      }
-      lines.push_back(text.substr(start, end - start));
-      start = end + 2;
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      if (line.size() >= kEditorLine) Error(i, "longer than 254 characters");
-      for (char c : line) {
-        if (c < 0x20 || c > 0x7E) Error(i, "a character that is not printable ASCII");
-      }
-      Statement(i, line);
-    }
+    const std::vector<std::string> lines =
+        EditorLines(text, [this](size_t line, const std::string& what) { Error(line, what); });
+    for (size_t i = 0; i < lines.size(); ++i) Statement(i, lines[i]);
     if (!in_sub_ && !ended_) Error(lines.size(), "no SUB");
     if (in_sub_) Error(lines.size(), "no END SUB");
     if (loop_) Error(lines.size(), "FOR without NEXT");
@@ -120,14 +93,14 @@ class Checker {
     if (line.empty()) return;
     if (line[0] == '\'') return Comment(i, line.substr(1));
     if (!in_sub_) {
-      if (!StartsWith(line, "SUB ")) return Error(i, "a statement outside the SUB: " + line);
+      if (!line.starts_with("SUB ")) return Error(i, "a statement outside the SUB: " + line);
       r_.sub_name = line.substr(4);
       if (!ValidName(r_.sub_name)) Error(i, "bad SUB name \"" + r_.sub_name + "\"");
       in_sub_ = true;
       return;
     }
     for (const char* word : {"DATA", "READ", "RESTORE"}) {
-      if (StartsWith(line, std::string(word) + " ") || line == word) {
+      if (line.starts_with(std::string(word) + " ") || line == word) {
         return Error(i, std::string(word) +
                             " inside a SUB: QuickBASIC 4.5 keeps DATA and "
                             "the labels RESTORE names in the module-level code, "
@@ -143,15 +116,15 @@ class Checker {
       ended_ = true;
       return;
     }
-    if (StartsWith(line, "DIM ")) return Dim(i, line.substr(4));
-    if (StartsWith(line, "FOR ")) return For(i, line);
-    if (StartsWith(line, "NEXT ")) return Next(i, line.substr(5));
+    if (line.starts_with("DIM ")) return Dim(i, line.substr(4));
+    if (line.starts_with("FOR ")) return For(i, line);
+    if (line.starts_with("NEXT ")) return Next(i, line.substr(5));
     if (loop_) return LoopBody(i, line);
     return StringAssignment(i, line);
   }
 
   void Comment(size_t i, const std::string& text) {
-    if (StartsWith(text, "   DIM SHARED ")) {
+    if (text.starts_with("   DIM SHARED ")) {
       const std::string decl = text.substr(14);
       // Name%(0 TO n): the lower bound given, whatever OPTION BASE says.
       const size_t open = decl.find("%(0 TO ");
@@ -162,7 +135,7 @@ class Checker {
       const std::string name = decl.substr(0, open);
       if (!ValidName(name)) Error(i, "bad array name \"" + name + "\"");
       r_.dims[name] = upper;
-    } else if (StartsWith(text, "   PUT (x, y), ")) {
+    } else if (text.starts_with("   PUT (x, y), ")) {
       const std::string rest = text.substr(15);
       const size_t comma = rest.find(", PSET");
       if (comma == std::string::npos) return Error(i, "bad PUT line");
@@ -212,7 +185,7 @@ class Checker {
     std::string value = line.substr(equals + 3);
     if (!Declared(i, target, '$')) return;
     std::string& s = strings_[Upper(target)];
-    if (StartsWith(value, target + " + ")) {
+    if (value.starts_with(target + " + ")) {
       value = value.substr(target.size() + 3);
     } else {
       s.clear();
@@ -272,7 +245,7 @@ class Checker {
     for (const std::string& text : {line.substr(open + v.size() + 10)}) {
       const std::string left = "CHR$(VAL(\"&H\" + LEFT$(";
       const size_t comma = text.find(", 2)))");
-      if (!StartsWith(text, left) || comma == std::string::npos) return Error(i, "bad CVI line");
+      if (!text.starts_with(left) || comma == std::string::npos) return Error(i, "bad CVI line");
       pair = text.substr(left.size(), comma - left.size());
       if (text.substr(comma) != ", 2))) + CHR$(VAL(\"&H\" + RIGHT$(" + pair + ", 2))))") {
         return Error(i, "bad CVI line");

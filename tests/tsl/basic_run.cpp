@@ -5,21 +5,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "basic_lines.h"
 #include "basic_words.h"
+#include "tsl/basic_text.h"
 
 namespace tesselo::tsl::test {
 namespace {
-
-constexpr size_t kEditorLine = 255;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
 
 // A run-time error of the program, or a statement the runner does not take.
 struct BasicError : std::runtime_error {
@@ -121,7 +112,7 @@ struct BasicRunner::State {
     if (!bare.empty() && (bare.back() == '%' || bare.back() == '$')) bare.pop_back();
     return !bare.empty() && bare.size() <= 40 &&
            std::isalpha(static_cast<unsigned char>(bare[0])) && !IsQuickBasicReservedWord(bare) &&
-           !StartsWith(Upper(bare), "FN");
+           !Upper(bare).starts_with("FN");
   }
 
   void SharedLine(size_t i, const std::string& decl) {
@@ -157,7 +148,7 @@ struct BasicRunner::State {
     std::vector<Node> nodes;
     while (at < lines.size()) {
       const std::string& line = lines[at];
-      if (StartsWith(line, "NEXT ") || StartsWith(line, "ELSEIF ") || line == "ELSE" ||
+      if (line.starts_with("NEXT ") || line.starts_with("ELSEIF ") || line == "ELSE" ||
           line == "END IF" || line == "END SUB") {
         return nodes;
       }
@@ -165,16 +156,16 @@ struct BasicRunner::State {
       node.line = first + at;
       node.text = line;
       ++at;
-      if (StartsWith(line, "FOR ")) {
+      if (line.starts_with("FOR ")) {
         node.kind = Node::kFor;
         node.body = Block(lines, at, first);
-        if (at >= lines.size() || !StartsWith(lines[at], "NEXT ")) {
+        if (at >= lines.size() || !lines[at].starts_with("NEXT ")) {
           Error(node.line, "FOR without NEXT");
           return nodes;
         }
         node.counter = Upper(lines[at].substr(5));
         ++at;
-      } else if (StartsWith(line, "IF ")) {
+      } else if (line.starts_with("IF ")) {
         node.kind = Node::kIf;
         if (line.size() < 8 || line.substr(line.size() - 5) != " THEN") {
           Error(node.line, "a one-line IF");
@@ -184,7 +175,7 @@ struct BasicRunner::State {
         for (;;) {
           std::vector<Node> body = Block(lines, at, first);
           node.branches.emplace_back(condition, std::move(body));
-          if (at < lines.size() && StartsWith(lines[at], "ELSEIF ")) {
+          if (at < lines.size() && lines[at].starts_with("ELSEIF ")) {
             const std::string& e = lines[at];
             if (e.substr(e.size() - 5) != " THEN") Error(first + at, "ELSEIF without THEN");
             condition = e.substr(7, e.size() - 12);
@@ -209,34 +200,18 @@ struct BasicRunner::State {
   }
 
   void Read(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-      const size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) {
-        Error(lines.size(), "no CR LF at the end");
-        lines.push_back(text.substr(start));
-        break;
-      }
-      lines.push_back(text.substr(start, end - start));
-      start = end + 2;
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].size() >= kEditorLine) Error(i, "longer than 254 characters");
-      for (const char c : lines[i]) {
-        if (c < 0x20 || c > 0x7E) Error(i, "a character that is not printable ASCII");
-      }
-    }
+    const std::vector<std::string> lines =
+        EditorLines(text, [this](size_t line, const std::string& what) { Error(line, what); });
     size_t i = 0;
     while (i < lines.size()) {
       const std::string& line = lines[i];
       if (line.empty()) {
         ++i;
       } else if (line[0] == '\'') {
-        if (StartsWith(line, "'   DIM SHARED ")) SharedLine(i, line.substr(15));
-        if (StartsWith(line, "'   REDIM SHARED ")) SharedLine(i, line.substr(17));
+        if (line.starts_with("'   DIM SHARED ")) SharedLine(i, line.substr(15));
+        if (line.starts_with("'   REDIM SHARED ")) SharedLine(i, line.substr(17));
         ++i;
-      } else if (StartsWith(line, "SUB ")) {
+      } else if (line.starts_with("SUB ")) {
         ReadSub(lines, i);
       } else {
         Error(i, "a statement outside a SUB: " + line);
@@ -272,7 +247,7 @@ struct BasicRunner::State {
     for (size_t k = i + 1; k < end; ++k) {
       const std::string& line = lines[k];
       for (const char* word : {"DATA", "READ", "RESTORE"}) {
-        if (StartsWith(line, std::string(word) + " ") || line == word) {
+        if (line.starts_with(std::string(word) + " ") || line == word) {
           Error(k, std::string(word) + " inside a SUB");
         }
       }
@@ -284,7 +259,7 @@ struct BasicRunner::State {
     }
     // DIM first, then the statements.
     size_t at = 0;
-    if (!body.empty() && StartsWith(body[0], "DIM ")) {
+    if (!body.empty() && body[0].starts_with("DIM ")) {
       std::string list = body[0].substr(4);
       size_t from = 0;
       while (from <= list.size()) {
@@ -304,7 +279,7 @@ struct BasicRunner::State {
     sub.body = Block(statements, pos, head + 1 + at);
     if (pos < statements.size()) Error(head + 1 + at + pos, "stray " + statements[pos]);
     for (const std::string& s : statements) {
-      if (StartsWith(s, "DIM ")) Error(head, "DIM after the first statement");
+      if (s.starts_with("DIM ")) Error(head, "DIM after the first statement");
     }
     if (!subs.emplace(name, std::move(sub)).second) Error(head, "SUB " + name + " twice");
     i = end + 1;
@@ -503,7 +478,7 @@ struct BasicRunner::State {
       if (n == "VAL") {
         const std::string s = Upper(Text(Arguments().at(0)));
         long value = 0;
-        if (StartsWith(s, "&H")) {
+        if (s.starts_with("&H")) {
           for (size_t k = 2; k < s.size() && std::isxdigit(static_cast<unsigned char>(s[k])); ++k)
             value = value * 16 + std::stol(std::string(1, s[k]), nullptr, 16);
         } else {
@@ -686,7 +661,7 @@ struct BasicRunner::State {
       try {
         Step(node);
       } catch (const BasicError& e) {
-        if (errors.empty() || !StartsWith(errors.back(), "run: ")) {
+        if (errors.empty() || !errors.back().starts_with("run: ")) {
           errors.push_back("run: line " + std::to_string(node.line + 1) + ": " + e.what() +
                            " in: " + node.text);
         }

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "tsl/basic_text.h"
+
 namespace tesselo::tsl::test {
 namespace {
 
@@ -52,8 +54,7 @@ std::span<const std::string_view> QuickBasicReservedWords() {
 }
 
 bool IsQuickBasicReservedWord(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = Upper(name);
   return Listed(upper) || Listed(upper + "$");
 }
 

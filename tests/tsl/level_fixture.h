@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base64_text.h"
 #include "basic_run.h"
 #include "tsl/colour_match.h"
 #include "tsl/palette.h"
@@ -29,21 +30,6 @@ inline std::vector<uint8_t> LevelTilePixels(int k) {
     }
   }
   return pixels;
-}
-
-inline std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t v = uint32_t{bytes[i]} << 16;
-    if (i + 1 < bytes.size()) v |= uint32_t{bytes[i + 1]} << 8;
-    if (i + 2 < bytes.size()) v |= bytes[i + 2];
-    out += kDigits[v >> 18 & 63];
-    out += kDigits[v >> 12 & 63];
-    out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
-  }
-  return out;
 }
 
 inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes, bool gzip) {

@@ -67,5 +67,35 @@ TEST(MarkedPartTest, ReplacingKeepsEveryOtherByte) {
   EXPECT_EQ(TextAroundPart(text, *search.part), "a\r\n\n\n\nb\n\x1A");
 }
 
+struct AfterCase {
+  std::string what;
+  std::string after;  // what follows the part
+  bool end_sub;
+};
+
+void PrintTo(const AfterCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LineAfterPartTest : public ::testing::TestWithParam<AfterCase> {};
+
+TEST_P(LineAfterPartTest, TakesOnlyTheNextLine) {
+  const AfterCase& c = GetParam();
+  const std::string text = "' begin X\r\n' end X\r\n" + c.after;
+  const PartSearch search = FindMarkedPart(text, kMarkers);
+  ASSERT_TRUE(search.part);
+  EXPECT_EQ(LineAfterPartIs(text, *search.part, "END SUB"), c.end_sub);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineAfterPartTest,
+    ::testing::Values(AfterCase{"crlf", "END SUB\r\nx\r\n", true},
+                      AfterCase{"blanks_tabs_and_case", " \tEnd Sub \t\n", true},
+                      AfterCase{"without_line_end", "end sub", true},
+                      AfterCase{"nothing", "", false}, AfterCase{"blank_line", "  \r\n", false},
+                      AfterCase{"longer", "END SUBS\r\n", false},
+                      AfterCase{"a_line_later", "\r\nEND SUB\r\n", false}),
+    [](const ::testing::TestParamInfo<AfterCase>& info) { return info.param.what; });
+
 }  // namespace
 }  // namespace tesselo::tsl::test
