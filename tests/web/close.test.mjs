@@ -4,15 +4,13 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, click, openTesselo, press, saveAs, session, typeText,
+  DEADLINE_MS, cell, click, openTesselo, press, saveAs, session, swatch, typeText,
 } from './harness.mjs';
 
 const s = session();
 before(s.ready);
 after(s.done);
 
-const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
-const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
 
 async function paint(page, colour) {
   await click(page, swatch(colour).x, swatch(colour).y);

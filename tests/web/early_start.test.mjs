@@ -88,6 +88,31 @@ test('a first visit draws its first picture before the storage answers, then tak
        await context.close();
      });
 
+// With the note in place, the start at `address` waits for the held storage and its first
+// picture is `want`; with the note removed, the page starts at once, then once more when the
+// stored files are known (three loads in all), shows `want` and notes `note` again.
+async function waitedForThenNoteLost(context, address, want, note) {
+  const page = await heldPage(context);
+  await page.goto(address);
+  // Once the program is loaded, only the storage holds it back.
+  await page.waitForFunction(() => window.Module?.asm !== undefined && !Module.calledRun,
+                             { timeout: DEADLINE_MS });
+  assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
+                                              window.tesselo.firstFrameMs]), [false, null]);
+  await page.evaluate(() => window.releaseStorage());
+  await waitStarted(page);
+  assert.equal(screenDifference(await canvasPixels(page), want), null);
+
+  await page.evaluate((key) => localStorage.removeItem(key), HINT);
+  await page.evaluateOnNewDocument(() => window.releaseStorage?.());
+  await page.reload();
+  await page.waitForFunction(() => sessionStorage.getItem('loads') === '3',
+                             { timeout: DEADLINE_MS });
+  await waitStarted(page);
+  assert.equal(screenDifference(await canvasPixels(page), want), null);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), note);
+}
+
 test('a stored background of the user\'s is on the first picture; a lost note costs one start',
      async (t) => {
        if (s.skip) return t.skip(s.skip);
@@ -100,27 +125,9 @@ test('a stored background of the user\'s is on the first picture; a lost note co
        assert.notEqual(screenDifference(want, nativeStart()), null, 'the background shows');
 
        // The note says wait: the first picture is the user's, however late the storage answers.
-       const page = await heldPage(context);
-       await page.goto(s.server.url);
-       // Once the program is loaded, only the storage holds it back.
-       await page.waitForFunction(() => window.Module?.asm !== undefined && !Module.calledRun,
-                                  { timeout: DEADLINE_MS });
-       assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
-                                                   window.tesselo.firstFrameMs]), [false, null]);
-       await page.evaluate(() => window.releaseStorage());
-       await waitStarted(page);
-       assert.equal(screenDifference(await canvasPixels(page), want), null);
-
        // Without the note (another version of the page, say) the program starts at once, then
        // again once the stored background is known, and the note is back.
-       await page.evaluate((key) => localStorage.removeItem(key), HINT);
-       await page.evaluateOnNewDocument(() => window.releaseStorage?.());
-       await page.reload();
-       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3',
-                                  { timeout: DEADLINE_MS });
-       await waitStarted(page);
-       assert.equal(screenDifference(await canvasPixels(page), want), null);
-       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), '1');
+       await waitedForThenNoteLost(context, s.server.url, want, '1');
        await context.close();
      });
 
@@ -153,26 +160,9 @@ test('a stored tile named by the command line is waited for; a lost note costs o
        const want = dumpPixels(nativeRun('# args: /t house\nwait 1\ndump screen\nwait 1\n',
                                          { files: { 'house.tsl': HOUSE } }).screens.get('screen'));
 
-       const page = await heldPage(context);
-       const address = s.server.url + '?args=' + encodeURIComponent('/t house');
-       await page.goto(address);
-       await page.waitForFunction(() => window.Module?.asm !== undefined && !Module.calledRun,
-                                  { timeout: DEADLINE_MS });
-       assert.deepEqual(await page.evaluate(() => [window.tesselo.running,
-                                                   window.tesselo.firstFrameMs]), [false, null]);
-       await page.evaluate(() => window.releaseStorage());
-       await waitStarted(page);
-       assert.equal(screenDifference(await canvasPixels(page), want), null);
-
        // Without the note the program starts at once, without the tile, then again once the
        // stored files are known.
-       await page.evaluate((key) => localStorage.removeItem(key), HINT);
-       await page.evaluateOnNewDocument(() => window.releaseStorage?.());
-       await page.reload();
-       await page.waitForFunction(() => sessionStorage.getItem('loads') === '3',
-                                  { timeout: DEADLINE_MS });
-       await waitStarted(page);
-       assert.equal(screenDifference(await canvasPixels(page), want), null);
-       assert.equal(await page.evaluate((key) => localStorage.getItem(key), HINT), 'files');
+       const address = s.server.url + '?args=' + encodeURIComponent('/t house');
+       await waitedForThenNoteLost(context, address, want, 'files');
        await context.close();
      });

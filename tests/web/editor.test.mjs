@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  ROOT, canvasPixels, catchDownloads, click, colourOf, dumpPixels, listedFiles, nativeScreen,
-  openTesselo, press, screenDifference, session, typeText, waitIdle,
+  ROOT, canvasPixels, catchDownloads, cell, click, colourOf, dumpPixels, listedFiles, nativeScreen,
+  openTesselo, press, screenDifference, session, swatch, typeText, waitIdle,
 } from './harness.mjs';
 
 const s = session();
@@ -17,9 +17,6 @@ before(s.ready);
 after(s.done);
 
 const TILE_SIDE = 16;  // the shipped tile "soon" the editor opens with
-const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
-// Driver position inside grid cell (i, j), 1-based, and the screen pixel at its middle.
-const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
 const pixelAt = (pixels, x, y) => pixels[y * 320 + x];
 
 test('a tile painted with both buttons and saved through Save As survives a reload', async (t) => {

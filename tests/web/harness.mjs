@@ -23,6 +23,11 @@ export const PROGRAM = BUILD === 'jspi' ? 'tesselo-jspi' : 'tesselo';
 // Long enough for a slow machine of 2 cores; every wait ends as soon as its condition holds.
 export const DEADLINE_MS = 30000;
 
+// Driver positions (x in 0 to 640) of the editor's palette swatch of colour `c`, and of the
+// middle of grid cell (i, j), 1-based.
+export const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
+export const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',

@@ -5,15 +5,14 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, buttonIn, click, listedFiles, openTesselo, pageFiles, saveAs, session, storedFiles,
+  DEADLINE_MS, buttonIn, cell, click, listedFiles, openTesselo, pageFiles, saveAs, session,
+  storedFiles, swatch,
 } from './harness.mjs';
 
 const s = session();
 before(s.ready);
 after(s.done);
 
-const swatch = (c) => ({ x: 2 * (267 + 5 * (c % 8)), y: 27 + 5 * Math.floor(c / 8) });
-const cell = (i, j) => ({ x: 2 * (5 * i + 11), y: 5 * j + 23 });
 
 // Paints cell (i, 1) of the editor's tile in colour `colour`.
 async function paint(page, i, colour) {
