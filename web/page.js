@@ -12,18 +12,32 @@ import {setUpInput} from './input.js';
 // letter case, replaces at the start.
 const SHIPPED_NAMES = new Set(@TESSELO_DATA_FILES_JSON@.map((name) => name.toLowerCase()));
 
-const fileParts =
-    Promise.all([import('./storage.js'), import('./files.js'), import('./folder.js')]);
+// A part of the page, asked for again when its download fails: one request lost on a poor
+// network must not leave the program without its files, nor a control without its part.
+const PART_TRIES = 4;
+async function importPart(path) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await import(path);
+    } catch (e) {
+      if (attempt === PART_TRIES) throw e;
+      await new Promise((resume) => setTimeout(resume, 200 * attempt));
+    }
+  }
+}
+
+const fileParts = Promise.all([importPart('./storage.js'), importPart('./files.js'),
+                               importPart('./folder.js')]);
 // The parts of the page's controls, asked for once the first picture is there (or when a control
 // wants one sooner), so that they are at hand when needed, with a network or without one.
 let later = null;
 function laterParts() {
   if (later) return later;
   later = {
-    offline: import('./offline.js'),
-    help: import('./help.js'),
-    zip: import('./zip.js'),
-    crc32: import('./crc32.js'),
+    offline: importPart('./offline.js'),
+    help: importPart('./help.js'),
+    zip: importPart('./zip.js'),
+    crc32: importPart('./crc32.js'),
   };
   const waits = Object.entries(later).map(([name, part]) => part.catch((e) => {
     console.warn(`Part of the page (${name}.js) could not be loaded: ${e.message}`);
@@ -236,6 +250,7 @@ function commandLine() {
 // Runs the program's main with the address's command line. The program gives the browser its
 // turn while it waits, so main returns (with the exit status) only through the promise.
 function runMain() {
+  if (state.failed) return;
   const args = ['tesselo', ...commandLine()];
   const argv = Module._malloc(4 * (args.length + 1));
   args.forEach((arg, i) => {
@@ -314,9 +329,20 @@ async function openFiles() {
   files = loaded;
 }
 const filesOpened = openFiles();
+// Without its files the program does not start; one that already runs (a first visit does not
+// wait for them) keeps nothing it saves, which the page says, and closing the tab asks first.
+let filesMissing = false;
 filesOpened.catch((e) => {
-  state.errors.push('Tesselo could not open its files: ' + e.message);
-  failed(e.message);
+  const why = 'Tesselo could not open its files: ' + e.message;
+  state.errors.push(why);
+  filesMissing = true;
+  if (!state.running) {
+    failed(why);
+    return;
+  }
+  state.unstored += savedEarly.length;
+  say($('list-note'), why + '. What you save now is not kept: reload the page once the ' +
+      'network is back.', {stays: true});
 });
 
 // The files come into the program's directory: before it starts, or while it runs.
@@ -378,8 +404,14 @@ window.Module = {
     ended(1);
   },
   page: {
-    storeFile: (name, bytes, whole) => (files ? files.programSaved(name, bytes, whole)
-                                              : savedEarly.push([name, bytes, whole])),
+    storeFile: (name, bytes, whole) => {
+      if (files) {
+        files.programSaved(name, bytes, whole);
+      } else {
+        if (filesMissing) state.unstored++;
+        savedEarly.push([name, bytes, whole]);
+      }
+    },
     // Before the files come, the program can read only what it wrote itself.
     readFile: (name) => files?.programRead(name),
     download: (name, blob) => fileParts.then(([, {download}]) => download(name, blob)),

@@ -142,6 +142,10 @@ export async function openTesselo(browser, url, { args = '', storage = null, pre
   await page.setViewport(VIEWPORT);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  page.warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'warn' || m.type() === 'error') page.warnings.push(m.text());
+  });
   if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''));
   await waitStarted(page);
@@ -149,10 +153,20 @@ export async function openTesselo(browser, url, { args = '', storage = null, pre
 }
 
 // Waits until the program has started with the stored files in its directory (the start of a
-// first visit does not wait for them), or could not start.
+// first visit does not wait for them), or has ended. A page that could not start, or whose
+// program ended on an error, fails the test with what it said: the tests of such pages wait for
+// that themselves.
 export async function waitStarted(page) {
   await page.waitForFunction(() => window.tesselo?.filesLoaded || window.tesselo?.failed ||
                              window.tesselo?.ended, { timeout: DEADLINE_MS });
+  const run = await page.evaluate(() => ({
+    failed: window.tesselo.failed, status: window.tesselo.exitStatus, errors: window.tesselo.errors,
+  }));
+  if (run.failed || (run.status ?? 0) !== 0) {
+    throw new Error(`the page ${run.failed ? 'could not start' : 'ended with ' + run.status}: ` +
+                    JSON.stringify({ errors: run.errors, console: page.warnings ?? [],
+                                     thrown: page.errors ?? [] }));
+  }
   await waitIdle(page);
 }
 
