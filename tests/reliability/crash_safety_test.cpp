@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -69,8 +71,14 @@ struct Child {
 };
 
 // Runs build/tesselo /t house headless on the script; kills it after `delay` unless negative.
+// A program that could not be started at all throws, saying why.
 Child RunAndKill(std::chrono::microseconds delay) {
-  const auto start = std::chrono::steady_clock::now();
+  // The child writes the errno of a failed exec into this pipe, which an exec that works closes.
+  int exec_error[2];
+  if (pipe2(exec_error, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const char* exe = TESSELO_EXE;
+  char* const argv[] = {const_cast<char*>(exe), const_cast<char*>("/t"), const_cast<char*>("house"),
+                        nullptr};
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -79,10 +87,22 @@ Child RunAndKill(std::chrono::microseconds delay) {
     dup2(null, 2);
     setenv("TESSELO_HOST", "headless", 1);
     setenv("TESSELO_SCRIPT", kScriptFile, 1);
-    const char* exe = TESSELO_EXE;
-    execl(exe, exe, "/t", "house", static_cast<char*>(nullptr));
+    execv(exe, argv);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(exec_error[1], &error, sizeof error);
     _exit(127);
   }
+  close(exec_error[1]);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(exec_error[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(exec_error[0]);
+  if (got > 0) {
+    waitpid(pid, nullptr, 0);
+    throw std::runtime_error(std::string(exe) + " could not be started: " + std::strerror(error));
+  }
+  const auto start = std::chrono::steady_clock::now();
   if (delay.count() >= 0) {
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
