@@ -142,8 +142,9 @@ test('without the part for its files the program does not start, and "Try again"
   assert.ok(heldCode, 'the program\'s code was asked for');
   heldCode.continue();
   failing = false;
-  await page.waitForFunction(() => document.getElementById('loading').hidden,
-                             { timeout: DEADLINE_MS });
+  // The runtime is there (its start then hands over to the page at once), and the program is not
+  // started.
+  await page.waitForFunction(() => window.Module.calledRun, { timeout: DEADLINE_MS });
   assert.equal(await shown(page, 'failed'), true);
   assert.equal(await page.evaluate(() => window.tesselo.running), false);
 
