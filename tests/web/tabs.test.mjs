@@ -30,6 +30,17 @@ async function twoTabs() {
   return { a, b };
 }
 
+// Waits until the program of `page` holds `bytes` as its file `name`: the news of another tab's
+// change arrives, and is read, in its own time.
+async function waitHolds(page, name, bytes) {
+  await page.waitForFunction((n, want) => {
+    const got = window.tesselo.programFiles()[n];
+    return got?.length === want.length && got.every((v, i) => v === want[i]);
+  }, { timeout: DEADLINE_MS }, name, [...bytes]).catch((e) => {
+    throw new Error(`the program never held the stored ${name}: ${e.message}`);
+  });
+}
+
 const sizeIn = async (page, name) =>
   (await listedFiles(page)).find((f) => f.name === name)?.size ?? null;
 
@@ -44,6 +55,8 @@ test('a save in one tab reaches the other tab\'s list and its program', async (t
   await a.bringToFront();
   await a.waitForFunction(() => document.querySelector('#files tr[data-name="other.tsl"]'),
                           { timeout: DEADLINE_MS });
+  // B's two saves reach A one by one: the list showing the first says nothing of the second.
+  await waitHolds(a, 'same.tsl', stored['same.tsl']);
   await a.waitForFunction(() => window.tesselo.pendingWrites === 0);
   const files = await pageFiles(a);
   assert.deepEqual(Object.keys(files).sort(), ['other.tsl', 'same.tsl']);
@@ -76,6 +89,9 @@ for (const row of ANSWERS) {
     await paint(b, 1, 40);
     await saveAs(b, 'same');
     const fromB = (await storedFiles(b))['same.tsl'];
+    // A page in the background checks its waits seldom, if at all.
+    await a.bringToFront();
+    await waitHolds(a, 'same.tsl', fromB);
     await a.waitForFunction(() => window.tesselo.pendingWrites === 0);
     await paint(a, 2, 41);
     await saveAs(a, 'same');
@@ -96,11 +112,7 @@ for (const row of ANSWERS) {
     assert.equal(await sizeIn(a, 'same.tsl'), want[row.held].length);
     // B hears of the outcome too.
     await b.bringToFront();
-    await b.waitForFunction(
-        (bytes) => {
-          const got = window.tesselo.programFiles()['same.tsl'];
-          return got?.length === bytes.length && got.every((v, i) => v === bytes[i]);
-        }, { timeout: DEADLINE_MS }, [...want[row.stored]]);
+    await waitHolds(b, 'same.tsl', want[row.stored]);
     await a.browserContext().close();
   });
 }
