@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import {
   DEADLINE_MS, ROOT, addFiles, catchDownloads, click, listedFiles, openTesselo,
-  session, storedFiles, waitIdle,
+  session, storedFiles, waitIdle, waitStarted,
 } from './harness.mjs';
 
 const s = session();
@@ -19,7 +19,10 @@ after(s.done);
 
 const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 5, 0, 8, 0, 1, 0, 7]);
 
-// Stores `count` small tiles straight into the page's storage, then reloads.
+// Stores `count` small tiles straight into the page's storage, then reloads. The page did not
+// see them stored, so the note by which its next start waits for the files is left as the page
+// leaves it when it stores files: without it, that start would not wait, and the page would
+// start again once it found them, under the test.
 async function storeMany(page, count) {
   await page.evaluate((n, bytes) => new Promise((resolve, reject) => {
     const open = indexedDB.open('tesselo', 1);
@@ -33,9 +36,10 @@ async function storeMany(page, count) {
       tx.onerror = () => reject(tx.error);
     };
     open.onerror = () => reject(open.error);
-  }), count, [...TILE]);
+  }).then(() => localStorage.setItem(window.tesseloEarly.startHintKey, 'files')),
+  count, [...TILE]);
   await page.reload();
-  await waitIdle(page);
+  await waitStarted(page);
 }
 
 const inView = (page, selector) => page.$eval(selector, (e) => {
