@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 
 import {
   ROOT, canvasPixels, catchDownloads, cell, click, colourOf, dumpPixels, listedFiles, nativeScreen,
-  openTesselo, press, screenDifference, session, swatch, typeText, waitIdle,
+  openTesselo, press, screenDifference, session, swatch, typeText, waitStarted,
 } from './harness.mjs';
 
 const s = session();
@@ -79,8 +79,9 @@ test('a tile painted with both buttons and saved through Save As survives a relo
   };
   await checkStored(page, 'after the save');
 
+  // A start without a command line does not wait for the stored files.
   await page.reload();
-  await waitIdle(page);
+  await waitStarted(page);
   await checkStored(page, 'after a reload');
   assert.deepEqual(page.errors, []);
   await context.close();
