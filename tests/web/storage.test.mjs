@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  addFiles, listedFiles, saveAs, session, waitIdle,
+  addFiles, listedFiles, saveAs, session, waitIdle, waitStarted,
 } from './harness.mjs';
 
 const s = session();
@@ -37,7 +37,8 @@ for (const row of BROKEN) {
     const page = await context.newPage();
     await page.evaluateOnNewDocument(row.script);
     await page.goto(s.server.url + '?args=' + encodeURIComponent('/t soon'));
-    await waitIdle(page);
+    // The program of a first visit starts before the page knows what storage it has.
+    await waitStarted(page);
     assert.match(await storageLine(page), /keeps no files/);
     await addFiles(page, { 'tree.tsl': TILE });
     assert.match(await storageLine(page), /keeps no files/, 'still said after Add files');
@@ -52,7 +53,7 @@ for (const row of BROKEN) {
     }));
     await page.reload();
     assert.equal(await asked, 'beforeunload');
-    await waitIdle(page);
+    await waitStarted(page);
     assert.match(await storageLine(page), /keeps no files/, 'said again after a reload');
     assert.deepEqual(await listedFiles(page), [], 'gone, as the page said');
     await context.close();
