@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 
 import {
   DEADLINE_MS, PROGRAM, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles,
-  nativeRun,  openTesselo, screenDifference, serve, session, waitIdle,
+  nativeRun,  openTesselo, screenDifference, serve, session, waitStarted,
 } from './harness.mjs';
 
 const s = session();
@@ -41,9 +41,11 @@ async function workerReady(page) {
   }, { timeout: DEADLINE_MS });
 }
 
+// A visit without a command line starts the program before the stored files are known: this
+// waits for them too.
 async function visit(page, args = '') {
   await page.goto(server.url + (args ? '?args=' + encodeURIComponent(args) : ''));
-  await waitIdle(page);
+  await waitStarted(page);
 }
 
 // The site's files the page of this browser's build needs (all but the other build's program),
