@@ -240,7 +240,8 @@ test('a folder another tab opens is said at once, and after a reload with the wa
   await waitIdle(a);
   assert.equal((await place(a)).text, 'browser');
   assert.deepEqual((await listedFiles(a)).map((f) => f.name), ['house.tsl', 'tree.tsl']);
-  // B hears of that in turn.
+  // B hears of that in turn. A page in the background checks its waits seldom, if at all.
+  await b.bringToFront();
   await b.waitForFunction(() => /gone back to the files kept in this browser/.test(
       document.getElementById('folder-note').textContent), { timeout: DEADLINE_MS });
   await a.browserContext().close();
