@@ -8,7 +8,7 @@ import {
   PROGGER, SAVE, changePlace, fillFolder, folder, pickGame, place,
 } from './folder_files.mjs';
 import {
-  DEADLINE_MS, addFiles, listedFiles, nativeRun, openTesselo, playScript, session, waitIdle,
+  DEADLINE_MS, addFiles, listedFiles, nativeRun, openTesselo, playScript, session, waitStarted,
 } from './harness.mjs';
 
 const s = session();
@@ -65,7 +65,7 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
 
   // The next visit starts in the folder (the browser still allows it) and finds the tile there.
   await page.goto(s.server.url + '?args=' + encodeURIComponent('/t house'));
-  await waitIdle(page);
+  await waitStarted(page);
   assert.equal((await place(page)).text, 'In the folder game on your disk.');
   assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['game.bas', 'house.tsl']);
   assert.deepEqual(await folder(page), disk);
@@ -74,8 +74,10 @@ test('a folder opened in the page is the program\'s directory, and stays so afte
   // that offers the folder again.
   await changePlace(page, '#use-browser');
   assert.deepEqual(await listedFiles(page), []);
+  // Nothing is stored, so this start does not wait for the storage, nor for the place buttons,
+  // which are set up once the storage has answered.
   await page.reload();
-  await waitIdle(page);
+  await waitStarted(page);
   assert.deepEqual(await place(page),
                    { text: 'browser', open: true, reopen: 'Open game again', back: false });
   await changePlace(page, '#reopen-folder');
