@@ -171,7 +171,9 @@ export async function waitStarted(page) {
 }
 
 // Waits until the program sleeps until the next event (with a button held, or the hold's timer):
-// what the last input caused is done.
+// what the last input caused is done. After a page is loaded, waitStarted: a start may not wait
+// for the stored files. Like every waitForFunction, this checks again only on the page's frames,
+// which a tab in the background does not draw: bring it to the front first.
 export async function waitIdle(page) {
   await page.waitForFunction(() => window.tesselo?.waitingForInput || window.tesselo?.ended,
                              { timeout: DEADLINE_MS });
