@@ -214,6 +214,13 @@ export async function press(page, key) {
   await waitIdle(page);
 }
 
+// Paints the grid's cell (i, j) in colour `colour`: the colour taken from the palette, then the
+// cell clicked, both with the left button.
+export async function paintCell(page, colour, i, j) {
+  await click(page, swatch(colour).x, swatch(colour).y);
+  await click(page, cell(i, j).x, cell(i, j).y);
+}
+
 // Each character as a key of its own. A letter no US keyboard has (é, ü, £) arrives as the
 // key of a keyboard that has it: a key event carrying that character.
 export async function typeText(page, text) {
