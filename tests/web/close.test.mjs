@@ -46,7 +46,7 @@ for (const row of CLOSES) {
     const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
     await row.steps(page);
     await page.waitForFunction(() => window.tesselo.waitingForInput);
-    assert.equal(await closeAsks(page), row.asks);
+    assert.equal(await closeAsks(page, { leave: true }), row.asks);
     await page.browserContext().close();
   });
 }

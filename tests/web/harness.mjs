@@ -552,13 +552,14 @@ export function longSource(size) {
   return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
 }
 
-// Whether closing the tab asks first (the question is answered "stay"): the tab is still open
-// when it asks, and closed when it does not.
-export async function closeAsks(page) {
+// Whether closing the tab asks first. The question is answered "stay", so the tab is still open
+// when it asks and closed when it does not; with `leave` it is answered "leave", and the tab
+// closes either way.
+export async function closeAsks(page, { leave = false } = {}) {
   const asked = new Promise((resolve) => {
     page.once('dialog', async (dialog) => {
       resolve(dialog.type());
-      await dialog.dismiss();
+      await (leave ? dialog.accept() : dialog.dismiss());
     });
     page.once('close', () => resolve('closed'));
   });
