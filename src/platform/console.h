@@ -31,6 +31,10 @@ class Console {
  private:
   // Keeps the reason of the first failed write to `out_`.
   void NoteOutputError();
+  // Writes the bytes as they are.
+  static void Put(std::FILE* f, std::string_view bytes);
+  // Writes UTF-8 text the way the system shows it where `f` is its console.
+  static void PutText(std::FILE* f, std::string_view utf8);
 
   std::FILE* out_;
   std::FILE* err_;

@@ -58,4 +58,12 @@ void MouseDriver::SetButton(int bit, bool down) {
   }
 }
 
+void MouseDriver::TakeNext(PointerQueue& queue, double now_ms) {
+  PointerSample sample;
+  if (!queue.Next(now_ms, sample)) return;
+  MoveTo(sample.x, sample.y);
+  SetButton(0, (sample.buttons & 1) != 0);
+  SetButton(1, (sample.buttons & 2) != 0);
+}
+
 }  // namespace tesselo::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
+#include "platform/pointer_queue.h"
 
 namespace tesselo::platform {
 
@@ -16,6 +17,8 @@ class MouseDriver {
   // What the host feeds in. Positions are driver units (x: two per screen pixel).
   void MoveTo(int x, int y);  // kept inside the limits
   void SetButton(int bit, bool down);
+  // Takes the queue's state for this read, if one came in by `now_ms`: position and buttons.
+  void TakeNext(PointerQueue& queue, double now_ms);
   void SetPresent(bool present) { present_ = present; }
 
   int x() const { return x_; }

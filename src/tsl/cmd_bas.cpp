@@ -2,20 +2,16 @@
 #include <cctype>
 #include <memory>
 #include <optional>
-#include <set>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "device/fatal_error.h"
-#include "device/seqfile.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
 #include "tsl/basic_text.h"
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
-#include "tsl/marked_part.h"
+#include "tsl/game_file.h"
 #include "tsl/outputs.h"
 #include "tsl/tile.h"
 #include "tsl/tsl.h"
@@ -43,28 +39,9 @@ std::string ExistingSource(platform::FileSystem& files, const std::string& name)
   }
 }
 
-// The game the text goes to, and where in it the part of these tiles stands when an earlier
-// tsl bas -o wrote it.
-struct Game {
-  std::string source;  // "" when the file is not there yet
-  std::optional<MarkedPart> part;
-};
-
 Game ReadGame(platform::FileSystem& files, const std::string& name, const std::string& sub_name) {
-  Game game{ExistingSource(files, name), std::nullopt};
-  const PartSearch search = FindMarkedPart(game.source, BasMarkers(sub_name));
-  if (!search.problem.empty()) {
-    throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there, " +
-                     search.problem + "; mend them, or take another --sub");
-  }
-  // The end marker stands inside the SUB, just before its END SUB, which stays as it is.
-  if (search.part && !LineAfterPartIs(game.source, *search.part, kEndSub)) {
-    throw UsageError(name + ": the tiles of " + sub_name + " cannot be written again there: line " +
-                     std::to_string(search.part->end_line + 1) + " after their end line is not " +
-                     kEndSub);
-  }
-  game.part = search.part;
-  return game;
+  return FindGamePart(ExistingSource(files, name), name, BasMarkers(sub_name),
+                      "the tiles of " + sub_name, "their");
 }
 
 // The game's own declarations of a tile's array must be the one the comment asks for, so that
@@ -111,8 +88,7 @@ void CheckNames(const std::string& sub_name, const std::vector<BasTile>& tiles,
     }
   }
   if (!output) return;
-  const BasicDefinitions defined =
-      ReadBasicDefinitions(game.part ? TextAroundPart(game.source, *game.part) : game.source);
+  const BasicDefinitions defined = ReadBasicDefinitions(game.UserText());
   for (const std::string& name : {sub_name, locals.hex, locals.pair, locals.word}) {
     if (defined.names.count(Upper(name)) != 0) {
       throw UsageError(*output + " already defines " + name +
@@ -128,23 +104,6 @@ void CheckNames(const std::string& sub_name, const std::vector<BasTile>& tiles,
     }
     CheckDeclarations(defined, arrays[i], BlockWords(tiles[i].tile).size(), tiles[i].file, *output,
                       sub_name);
-  }
-}
-
-void Write(platform::FileSystem& files, const std::string& output, const Game& game,
-           const std::vector<BasTile>& tiles, const std::string& sub_name) {
-  if (game.part) {
-    const std::string text = ReplaceMarkedPart(game.source, *game.part, BasPart(tiles, sub_name));
-    WriteFileBytes(files, output,
-                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    return;
-  }
-  const std::string text = BasText(tiles, sub_name);
-  try {
-    device::AppendToFile(files, output,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  } catch (const device::FatalError& error) {
-    throw Failure(output, std::string("cannot write: ") + device::ErrorMessage(error.number()));
   }
 }
 
@@ -180,7 +139,7 @@ int Run(Context& context, const Arguments& args) {
     context.out << BasText(tiles, sub_name);
     return kExitOk;
   }
-  Write(context.files, *output, game, tiles, sub_name);
+  WriteGame(context.files, *output, game, BasPart(tiles, sub_name), BasText(tiles, sub_name));
   return kExitOk;
 }
 

@@ -2,11 +2,9 @@
 #include <cctype>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
+#include <utility>
 
-#include "device/fatal_error.h"
-#include "device/seqfile.h"
 #include "platform/path_text.h"
 #include "tsl/bas.h"
 #include "tsl/basic_source.h"
@@ -14,6 +12,7 @@
 #include "tsl/commands.h"
 #include "tsl/errors.h"
 #include "tsl/file_access.h"
+#include "tsl/game_file.h"
 #include "tsl/level.h"
 #include "tsl/level_blocks.h"
 #include "tsl/map_text.h"
@@ -28,34 +27,15 @@ namespace {
 // QuickBASIC 4.5 loads a module of about this much text at most.
 constexpr size_t kModuleText = 60000;
 
-// The game the text goes to, and where in it this level's part stands when an earlier
-// tsl map -o wrote it.
-struct Game {
-  std::string source;  // "" when the file is not there yet
-  std::optional<MarkedPart> part;
-};
-
 Game ReadGame(platform::FileSystem& files, const std::string& output, const std::string& name) {
-  Game game;
+  std::string source;
   try {
     const FileBytes file = ReadFileBytes(files, output, kMapReadLimit);
-    game.source.assign(file.bytes.begin(), file.bytes.end());
+    source.assign(file.bytes.begin(), file.bytes.end());
   } catch (const MissingFile&) {
-    return game;
+    return Game{};
   }
-  const PartSearch search = FindMarkedPart(game.source, MapMarkers(name));
-  if (!search.problem.empty()) {
-    throw UsageError(output + ": the level " + name + " cannot be written again there, " +
-                     search.problem + "; mend them, or take another --sub");
-  }
-  // The end marker stands inside LoadNAME, just before its END SUB, which stays as it is.
-  if (search.part && !LineAfterPartIs(game.source, *search.part, kEndSub)) {
-    throw UsageError(output + ": the level " + name + " cannot be written again there: line " +
-                     std::to_string(search.part->end_line + 1) + " after its end line is not " +
-                     kEndSub);
-  }
-  game.part = search.part;
-  return game;
+  return FindGamePart(std::move(source), output, MapMarkers(name), "the level " + name, "its");
 }
 
 std::string WithoutBlanks(const std::string& text) {
@@ -70,8 +50,7 @@ std::string WithoutBlanks(const std::string& text) {
 // level's arrays (those the comment asks for) when they are the ones the level needs.
 void CheckNames(const Game& game, const std::string& output, const std::string& name,
                 const std::string& text) {
-  const BasicDefinitions defined =
-      ReadBasicDefinitions(game.part ? TextAroundPart(game.source, *game.part) : game.source);
+  const BasicDefinitions defined = ReadBasicDefinitions(game.UserText());
   const MapNames n(name);
   // Each array, by its name in capitals: its name and its REDIM SHARED line.
   std::map<std::string, std::pair<std::string, std::string>> wanted;
@@ -160,19 +139,7 @@ int Run(Context& context, const Arguments& args) {
     context.out << text;
     return kExitOk;
   }
-  if (game.part) {
-    const std::string again =
-        ReplaceMarkedPart(game.source, *game.part, MapPart(arrays, name, bsave));
-    WriteFileBytes(context.files, *output,
-                   std::span(reinterpret_cast<const uint8_t*>(again.data()), again.size()));
-    return kExitOk;
-  }
-  try {
-    device::AppendToFile(context.files, *output,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  } catch (const device::FatalError& error) {
-    throw Failure(*output, std::string("cannot write: ") + device::ErrorMessage(error.number()));
-  }
+  WriteGame(context.files, *output, game, MapPart(arrays, name, bsave), text);
   return kExitOk;
 }
 

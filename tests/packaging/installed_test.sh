@@ -12,6 +12,8 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+source "$source_dir/tests/packaging/session.sh"
+write_session "$work/session.txt"
 
 fail() {
   echo "FAIL: $*"
@@ -30,34 +32,6 @@ need() {
 # The shipped files the program reads, as the source tree holds them.
 shipped_files() {
   find "$source_dir/data" -maxdepth 1 -type f -printf '%f\n' | sort
-}
-
-# A session in a headless run: the sample tile opened with /t soon, a dump of the screen, and the
-# tile saved through File > Save As... under the name house.
-session_script() {
-  cat << 'EOF'
-wait 2
-dump screen.bin
-move 20 5
-down left
-up left
-move 20 42
-down left
-up left
-wait 2
-type house
-key Enter
-wait 2
-EOF
-}
-
-# Runs PROGRAM headless in DIR with the session script and no data directory set.
-run_session() {
-  local dir=$1
-  shift
-  session_script > "$work/session.txt"
-  (cd "$dir" && env -u TESSELO_DATA TESSELO_HOST=headless TESSELO_SCRIPT="$work/session.txt" \
-    "$@" /t soon > "$work/out.txt" 2> "$work/err.txt")
 }
 
 check_layout() {
@@ -93,10 +67,11 @@ check_layout() {
 # and saves the tile there. tsl finds its files the same way.
 check_headless_run() {
   mkdir "$work/installed" "$work/built"
-  run_session "$work/installed" "$inst/bin/tesselo"
+  run_session "$work/installed" "$work/session.txt" "$inst/bin/tesselo"
   local status=$?
   [[ $status -eq 0 ]] || fail "the installed tesselo ended with status $status: $(cat "$work/err.txt")"
-  run_session "$work/built" "$build/tesselo" || fail "the built tesselo failed: $(cat "$work/err.txt")"
+  run_session "$work/built" "$work/session.txt" "$build/tesselo" ||
+    fail "the built tesselo failed: $(cat "$work/err.txt")"
   cmp -s "$work/installed/screen.bin" "$work/built/screen.bin" ||
     fail "the installed program's screen differs from the built program's"
   cmp -s "$work/installed/house.tsl" "$inst/share/tesselo/soon.tsl" ||
@@ -118,7 +93,6 @@ check_launcher() {
   launcher=$prefix/libexec/tesselo/tesselo-desktop
   [[ $exec_line == "$launcher" ]] || fail "Exec=$exec_line, expected Exec=$launcher"
   mkdir -p "$work/home" "$work/elsewhere"
-  session_script > "$work/session.txt"
   for start in first second; do
     (cd "$work/elsewhere" && env -u TESSELO_DATA HOME="$work/home" TESSELO_HOST=headless \
       TESSELO_SCRIPT="$work/session.txt" "$root$launcher" /t soon > /dev/null 2> "$work/err.txt") ||

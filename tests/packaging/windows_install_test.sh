@@ -54,30 +54,10 @@ reg_value() {
 environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesselo'
 
-# A session: the sample tile opened with /t soon, a dump of the screen, and the tile saved
-# through File > Save As... under the name house.
-cat >"$work/session.txt" <<'EOF'
-wait 2
-dump screen.bin
-move 20 5
-down left
-up left
-move 20 42
-down left
-up left
-wait 2
-type house
-key Enter
-wait 2
-EOF
-
-# Runs a program with the session in DIR, headless.
-run_session() {
-  local dir=$1
-  shift
-  (cd "$dir" && env -u TESSELO_DATA TESSELO_HOST=headless \
-    TESSELO_SCRIPT="$(on_z "$work/session.txt")" "$@" /t soon >"$work/out.txt" 2>"$work/err.txt")
-}
+# The session both builds' programs go through (session.sh).
+source "$(dirname "$0")/session.sh"
+write_session "$work/session.txt"
+session=$(on_z "$work/session.txt")
 
 # What the Linux build leaves behind for the same session.
 mkdir "$work/linux"
@@ -101,7 +81,7 @@ entries=("$work/zip"/*)
 if [[ ${#entries[@]} -eq 1 && -d "${entries[0]}" ]]; then
   program_dir=${entries[0]}
 fi
-run_session "$work/from-zip" "$wine_run" "$WINEPREFIX" "$program_dir/tesselo.exe" ||
+run_session "$work/from-zip" "$session" "$wine_run" "$WINEPREFIX" "$program_dir/tesselo.exe" ||
   fail "tesselo.exe from the zip failed: $(cat "$work/err.txt")"
 same_as_linux "$work/from-zip" "the zip's tesselo.exe"
 cmp -s "$work/from-zip/house.tsl" "$program_dir/data/soon.tsl" ||
@@ -141,7 +121,8 @@ diff -u "$work/expected.txt" "$work/installed.txt" >"$work/diff.txt" ||
   fail "installed over itself, the PATH is $(reg_value "$environment" Path)"
 
 # As the Start menu starts it: the launcher, which starts the program in Documents\Tesselo.
-run_session "$work" "$wine_run" "$WINEPREFIX" 'C:\Program Files\Tesselo\tesselo-start.exe' ||
+run_session "$work" "$session" "$wine_run" "$WINEPREFIX" \
+  'C:\Program Files\Tesselo\tesselo-start.exe' ||
   fail "the launcher failed: $(cat "$work/err.txt")"
 wine_idle
 documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents \

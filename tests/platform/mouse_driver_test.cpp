@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tesselo::platform {
 namespace {
 
@@ -96,6 +98,28 @@ TEST_F(MouseDriverTest, ButtonsAreSeparateBits) {
     driver.SetButton(0, row.left);
     driver.SetButton(1, row.right);
     EXPECT_EQ(Call(3).bx, row.bx);
+  }
+}
+
+TEST_F(MouseDriverTest, TakesOneQueuedStateForEachRead) {
+  Start();
+  PointerQueue queue;
+  queue.Move(100, 50, 0);
+  queue.SetButton(1, true, 0);  // bit 1: the right button
+  queue.SetButton(1, false, 0);
+  struct Read {
+    int16_t x, y, bx;
+  };
+  // The move, the press, the release, then nothing new: the state stays.
+  int read = 0;
+  for (const Read& want :
+       {Read{100, 50, 0}, Read{100, 50, 2}, Read{100, 50, 0}, Read{100, 50, 0}}) {
+    SCOPED_TRACE("read " + std::to_string(++read));
+    driver.TakeNext(queue, 0);
+    const MouseRegisters got = Call(3);
+    EXPECT_EQ(got.cx, want.x);
+    EXPECT_EQ(got.dx, want.y);
+    EXPECT_EQ(got.bx, want.bx);
   }
 }
 

@@ -24,11 +24,28 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Gives the first `limit` bytes of the file, then an I/O error.
-class FailingHandle : public platform::FileHandle {
+// The real file's handle, of which reading gives the first `limit` bytes before the fault;
+// each reader says what the fault is.
+class LimitedHandle : public platform::FileHandle {
  public:
-  FailingHandle(std::unique_ptr<platform::FileHandle> real, size_t limit, int& injected)
+  LimitedHandle(std::unique_ptr<platform::FileHandle> real, size_t limit, int& injected)
       : real_(std::move(real)), left_(limit), injected_(injected) {}
+
+  FileError Size(uint64_t& size) override { return real_->Size(size); }
+  FileError Identity(platform::FileIdentity& identity) override {
+    return real_->Identity(identity);
+  }
+
+ protected:
+  std::unique_ptr<platform::FileHandle> real_;
+  size_t left_;
+  int& injected_;
+};
+
+// Gives the first `limit` bytes of the file, then an I/O error.
+class FailingHandle : public LimitedHandle {
+ public:
+  using LimitedHandle::LimitedHandle;
 
   FileError Read(std::span<uint8_t> into, size_t& got) override {
     got = 0;
@@ -43,23 +60,12 @@ class FailingHandle : public platform::FileHandle {
     ++injected_;
     return FileError::kIoError;
   }
-
-  FileError Size(uint64_t& size) override { return real_->Size(size); }
-  FileError Identity(platform::FileIdentity& identity) override {
-    return real_->Identity(identity);
-  }
-
- private:
-  std::unique_ptr<platform::FileHandle> real_;
-  size_t left_;
-  int& injected_;
 };
 
 // Gives the first `limit` bytes of the file, then runs out of memory.
-class StarvedHandle : public platform::FileHandle {
+class StarvedHandle : public LimitedHandle {
  public:
-  StarvedHandle(std::unique_ptr<platform::FileHandle> real, size_t limit, int& injected)
-      : real_(std::move(real)), left_(limit), injected_(injected) {}
+  using LimitedHandle::LimitedHandle;
 
   FileError Read(std::span<uint8_t> into, size_t& got) override {
     got = 0;
@@ -71,16 +77,6 @@ class StarvedHandle : public platform::FileHandle {
     ++injected_;
     throw std::bad_alloc();
   }
-
-  FileError Size(uint64_t& size) override { return real_->Size(size); }
-  FileError Identity(platform::FileIdentity& identity) override {
-    return real_->Identity(identity);
-  }
-
- private:
-  std::unique_ptr<platform::FileHandle> real_;
-  size_t left_;
-  int& injected_;
 };
 
 #ifndef _WIN32

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, cell, click, openTesselo, press, saveAs, session, swatch, typeText,
+  click, closeAsks, openTesselo, paintCell, press, saveAs, session, typeText,
 } from './harness.mjs';
 
 const s = session();
@@ -12,10 +12,7 @@ before(s.ready);
 after(s.done);
 
 
-async function paint(page, colour) {
-  await click(page, swatch(colour).x, swatch(colour).y);
-  await click(page, cell(3, 2).x, cell(3, 2).y);
-}
+const paint = (page, colour) => paintCell(page, colour, 3, 2);
 
 async function undo(page) {
   await click(page, 100, 5);   // Edit
@@ -49,20 +46,7 @@ for (const row of CLOSES) {
     const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
     await row.steps(page);
     await page.waitForFunction(() => window.tesselo.waitingForInput);
-    const asked = new Promise((resolve) => {
-      page.once('dialog', async (dialog) => {
-        resolve(dialog.type());
-        await dialog.accept();
-      });
-      page.once('close', () => resolve('closed'));
-    });
-    await page.close({ runBeforeUnload: true });
-    let timer;
-    const got = await Promise.race([asked, new Promise((r) => {
-      timer = setTimeout(() => r('neither'), DEADLINE_MS);
-    })]);
-    clearTimeout(timer);
-    assert.equal(got, row.asks ? 'beforeunload' : 'closed');
+    assert.equal(await closeAsks(page, { leave: true }), row.asks);
     await page.browserContext().close();
   });
 }

@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { listedFiles, openTesselo, playScript, session, useFinger, waitIdle } from './harness.mjs';
+import { session, waitIdle } from './harness.mjs';
+import { enterAndListSaved, fingerAtSaveAs } from './save_prompt.mjs';
 
 const s = session();
 before(s.ready);
@@ -55,72 +56,59 @@ const WAYS = [
   },
 ];
 
-async function saveAsPrompt(page) {
-  await useFinger(page);
-  await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n');
-  await page.focus('#typing');
-}
-
 for (const way of WAYS) {
   test(`a word composed in the Type field is sent once, whole: ${way.name}`, async (t) => {
     if (s.skip) return t.skip(s.skip);
-    const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-    await saveAsPrompt(page);
-    const cdp = await page.createCDPSession();
+    const { page, cdp } = await fingerAtSaveAs(s);
     await way.compose(page, cdp, PIECES);
     assert.equal(await page.$eval('#typing', (e) => e.value), '', 'the field passes it on');
-    await page.keyboard.press('Enter');
-    await waitIdle(page);
-    await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
-    assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['tower.tsl']);
+    assert.deepEqual(await enterAndListSaved(page), ['tower.tsl']);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 }
 
-test('an Enter that commits a composition is the input method\'s, not the program\'s',
-     async (t) => {
-       if (s.skip) return t.skip(s.skip);
-       const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-       await saveAsPrompt(page);
-       const cdp = await page.createCDPSession();
-       await cdp.send('Input.imeSetComposition', { text: 'hou', selectionStart: 3,
-                                                   selectionEnd: 3 });
-       // The input method's own Enter: a key of code 229 while composing, then the commit.
-       await page.$eval('#typing', (field) => field.dispatchEvent(new KeyboardEvent('keydown', {
-         key: 'Enter', keyCode: 229, isComposing: true, bubbles: true, cancelable: true,
-       })));
-       await cdp.send('Input.insertText', { text: 'hou' });
-       await waitIdle(page);
-       await cdp.send('Input.insertText', { text: 'se' });
-       await waitIdle(page);
-       await page.keyboard.press('Enter');
-       await waitIdle(page);
-       await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
-       assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['house.tsl']);
-       await page.browserContext().close();
-     });
+// Keys an input method or a phone's keyboard sends in its own way while "house" is typed.
+const EDITS = [
+  {
+    name: 'an Enter that commits a composition is the input method\'s, not the program\'s',
+    async type(page, cdp) {
+      await cdp.send('Input.imeSetComposition', { text: 'hou', selectionStart: 3,
+                                                  selectionEnd: 3 });
+      // The input method's own Enter: a key of code 229 while composing, then the commit.
+      await page.$eval('#typing', (field) => field.dispatchEvent(new KeyboardEvent('keydown', {
+        key: 'Enter', keyCode: 229, isComposing: true, bubbles: true, cancelable: true,
+      })));
+      await cdp.send('Input.insertText', { text: 'hou' });
+      await waitIdle(page);
+      await cdp.send('Input.insertText', { text: 'se' });
+      await waitIdle(page);
+    },
+  },
+  {
+    name: 'a Backspace a phone sends as an edit of the empty field reaches the program',
+    async type(page, cdp) {
+      await cdp.send('Input.insertText', { text: 'housex' });
+      await waitIdle(page);
+      // Android's keyboards give no key for it: a key of code 229, then the edit.
+      await page.$eval('#typing', (field) => {
+        field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', keyCode: 229,
+                                                          bubbles: true, cancelable: true }));
+        field.dispatchEvent(new InputEvent('beforeinput', {
+          inputType: 'deleteContentBackward', bubbles: true, cancelable: true,
+        }));
+      });
+      await waitIdle(page);
+    },
+  },
+];
 
-test('a Backspace a phone sends as an edit of the empty field reaches the program',
-     async (t) => {
-       if (s.skip) return t.skip(s.skip);
-       const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-       await saveAsPrompt(page);
-       const cdp = await page.createCDPSession();
-       await cdp.send('Input.insertText', { text: 'housex' });
-       await waitIdle(page);
-       // Android's keyboards give no key for it: a key of code 229, then the edit.
-       await page.$eval('#typing', (field) => {
-         field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', keyCode: 229,
-                                                           bubbles: true, cancelable: true }));
-         field.dispatchEvent(new InputEvent('beforeinput', {
-           inputType: 'deleteContentBackward', bubbles: true, cancelable: true,
-         }));
-       });
-       await waitIdle(page);
-       await page.keyboard.press('Enter');
-       await waitIdle(page);
-       await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
-       assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['house.tsl']);
-       await page.browserContext().close();
-     });
+for (const edit of EDITS) {
+  test(edit.name, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const { page, cdp } = await fingerAtSaveAs(s);
+    await edit.type(page, cdp);
+    assert.deepEqual(await enterAndListSaved(page), ['house.tsl']);
+    await page.browserContext().close();
+  });
+}

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  PROGGER, SAVE, changePlace, fillFolder, folder, pickGame, place,
+  PROGGER, SAVE, THEIRS, changePlace, fillFolder, folder, pickGame, place, proggerOverTheirChange,
 } from './folder_files.mjs';
 import {
   DEADLINE_MS, addFiles, listedFiles, nativeRun, openTesselo, playScript, session, waitStarted,
@@ -124,16 +124,10 @@ for (const row of FAILED_WRITES) {
 test('a file changed on the disk after the page read it is not overwritten unasked',
      async (t) => {
   if (s.skip) return t.skip(s.skip);
-  const page = await openTesselo(s.browser, s.server.url, { args: 'x', prepare: pickGame });
-  await fillFolder(page, { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') });
-  await changePlace(page, '#open-folder');
-  // The game's own editor saves the program meanwhile.
-  const theirs = Buffer.from('PRINT "My game, longer now"\r\nEND\r\n');
-  await fillFolder(page, { 'game.bas': theirs });
-  await playScript(page, PROGGER);
+  const page = await proggerOverTheirChange(s);
   await page.waitForFunction(() => window.tesselo.pendingWrites === 0, { timeout: DEADLINE_MS });
   assert.equal(await page.evaluate(() => window.tesselo.conflicts), 1);
-  assert.deepEqual(await folder(page), { 'game.bas': theirs.toString('base64') });
+  assert.deepEqual(await folder(page), { 'game.bas': THEIRS.toString('base64') });
   assert.match(await page.$eval('#files', (f) => f.textContent), /game\.bas was changed/);
   await page.browserContext().close();
 });

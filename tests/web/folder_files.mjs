@@ -1,7 +1,7 @@
 // The folder "game" of the origin-private file system, which the browser tests hand the page
 // in place of a folder the user picks (it has the same interface), and what the page says of
 // its place.
-import { DEADLINE_MS, waitIdle } from './harness.mjs';
+import { DEADLINE_MS, openTesselo, playScript, waitIdle } from './harness.mjs';
 
 // A save of a new tile (Save As... "house"), and the Progger's text appended to "game.bas".
 export const SAVE = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
@@ -103,4 +103,18 @@ export async function digest(page, name) {
     const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', await file.arrayBuffer()));
     return `${file.size} ${[...sum].map((b) => b.toString(16).padStart(2, '0')).join('')}`;
   }, name);
+}
+
+// game.bas as the game's own editor saves it while a tab holds the folder open.
+export const THEIRS = Buffer.from('PRINT "My game, longer now"\r\nEND\r\n');
+
+// A tab of the session `s` with "game" open, whose game.bas is then changed on the disk
+// (to THEIRS) after the page read it, and the Progger's text appended to it in the tab.
+export async function proggerOverTheirChange(s) {
+  const page = await openTesselo(s.browser, s.server.url, { args: 'x', prepare: pickGame });
+  await fillFolder(page, { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') });
+  await changePlace(page, '#open-folder');
+  await fillFolder(page, { 'game.bas': THEIRS });
+  await playScript(page, PROGGER);
+  return page;
 }

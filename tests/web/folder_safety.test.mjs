@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  PROGGER, SAVE, changePlace, digest, fillFolder, folder, pickGame, place, removeFromFolder,
-  writeInFolder,
+  PROGGER, SAVE, THEIRS, changePlace, digest, fillFolder, folder, pickGame, place,
+  proggerOverTheirChange, removeFromFolder, writeInFolder,
 } from './folder_files.mjs';
 import {
   DEADLINE_MS, buttonIn, click, closeAsks, listedFiles, longSource, nativeRun, openTesselo,
@@ -190,12 +190,7 @@ for (const row of BEHIND) {
 test('a .bas the Progger appended to is not offered to replace a newer one on the disk',
      async (t) => {
   if (s.skip) return t.skip(s.skip);
-  const page = await openTesselo(s.browser, s.server.url, { args: 'x', prepare: pickGame });
-  await fillFolder(page, { 'game.bas': Buffer.from('PRINT "My game"\r\nEND\r\n') });
-  await changePlace(page, '#open-folder');
-  const theirs = Buffer.from('PRINT "My game, longer now"\r\nEND\r\n');
-  await fillFolder(page, { 'game.bas': theirs });
-  await playScript(page, PROGGER);
+  const page = await proggerOverTheirChange(s);
   await settled(page);
   assert.ok((await text(page, '#files')).includes('game.bas was changed on the disk since this ' +
       'tab read it, so the game.bas saved here is not stored: it was made from the file as it ' +
@@ -203,8 +198,8 @@ test('a .bas the Progger appended to is not offered to replace a newer one on th
   assert.deepEqual(await noteButtons(page), ['Keep the other', 'Download this one']);
   await (await buttonIn(page, '#files', 'Keep the other')).click();
   await settled(page);
-  assert.deepEqual(await folder(page), { 'game.bas': theirs.toString('base64') });
-  assert.deepEqual((await pageFiles(page))['game.bas'], theirs.toString('base64'));
+  assert.deepEqual(await folder(page), { 'game.bas': THEIRS.toString('base64') });
+  assert.deepEqual((await pageFiles(page))['game.bas'], THEIRS.toString('base64'));
   await page.browserContext().close();
 });
 

@@ -216,6 +216,13 @@ export async function press(page, key) {
   await waitIdle(page);
 }
 
+// Paints the grid's cell (i, j) in colour `colour`: the colour taken from the palette, then the
+// cell clicked, both with the left button.
+export async function paintCell(page, colour, i, j) {
+  await click(page, swatch(colour).x, swatch(colour).y);
+  await click(page, cell(i, j).x, cell(i, j).y);
+}
+
 // Each character as a key of its own. A letter no US keyboard has (é, ü, £) arrives as the
 // key of a keyboard that has it: a key event carrying that character.
 export async function typeText(page, text) {
@@ -547,13 +554,14 @@ export function longSource(size) {
   return source + 'REM ' + 'x'.repeat(size - source.length - 6) + '\r\n';
 }
 
-// Whether closing the tab asks first (the question is answered "stay"): the tab is still open
-// when it asks, and closed when it does not.
-export async function closeAsks(page) {
+// Whether closing the tab asks first. The question is answered "stay", so the tab is still open
+// when it asks and closed when it does not; with `leave` it is answered "leave", and the tab
+// closes either way.
+export async function closeAsks(page, { leave = false } = {}) {
   const asked = new Promise((resolve) => {
     page.once('dialog', async (dialog) => {
       resolve(dialog.type());
-      await dialog.dismiss();
+      await (leave ? dialog.accept() : dialog.dismiss());
     });
     page.once('close', () => resolve('closed'));
   });

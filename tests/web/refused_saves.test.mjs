@@ -9,8 +9,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, buttonIn, catchDownloads, cell, click, closeAsks, listedFiles, openTesselo,
-  pageFiles, saveAs, session, storedFiles, swatch,
+  DEADLINE_MS, buttonIn, catchDownloads, click, closeAsks, listedFiles, openTesselo, paintCell,
+  pageFiles, saveAs, session, storedFiles,
 } from './harness.mjs';
 
 const s = session();
@@ -18,10 +18,7 @@ before(s.ready);
 after(s.done);
 
 
-async function paint(page, colour) {
-  await click(page, swatch(colour).x, swatch(colour).y);
-  await click(page, cell(2, 2).x, cell(2, 2).y);
-}
+const paint = (page, colour) => paintCell(page, colour, 2, 2);
 
 // File > Save, by the mouse: the click that saves is still going on when the save fails.
 async function fileSave(page) {

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  DEADLINE_MS, buttonIn, cell, click, listedFiles, openTesselo, pageFiles, saveAs, session,
-  storedFiles, swatch,
+  DEADLINE_MS, buttonIn, listedFiles, openTesselo, pageFiles, paintCell, saveAs, session,
+  storedFiles,
 } from './harness.mjs';
 
 const s = session();
@@ -17,8 +17,7 @@ after(s.done);
 // Paints cell (i, 1) of the editor's tile in colour `colour`.
 async function paint(page, i, colour) {
   await page.bringToFront();
-  await click(page, swatch(colour).x, swatch(colour).y);
-  await click(page, cell(i, 1).x, cell(i, 1).y);
+  await paintCell(page, colour, i, 1);
 }
 
 // Two tabs of one browser, both in the editor with same.tsl, which A saved first.

@@ -8,6 +8,7 @@ import {
   dumpPixels, listedFiles, nativeRun, openTesselo, playScript, screenDifference, session,
   useFinger, waitIdle,
 } from './harness.mjs';
+import { enterAndListSaved, fingerAtSaveAs } from './save_prompt.mjs';
 
 const s = session();
 before(s.ready);
@@ -49,54 +50,33 @@ test('a finger paints and drags as the mouse buttons do, the switch making it th
        await page.browserContext().close();
      });
 
-test('the text field types a name into Save As for a keyboard that opens only for text',
-     async (t) => {
-       if (s.skip) return t.skip(s.skip);
-       const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-       await useFinger(page);
-       await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n');
-       await page.focus('#typing');
-       // As an on-screen keyboard gives them: text inserted into the field, then its Enter.
-       const cdp = await page.createCDPSession();
-       await cdp.send('Input.insertText', { text: 'hou' });
-       await waitIdle(page);
-       await cdp.send('Input.insertText', { text: 'sx' });
-       await waitIdle(page);
-       await page.keyboard.press('Backspace');
-       await waitIdle(page);
-       await cdp.send('Input.insertText', { text: 'e' });
-       await waitIdle(page);
-       assert.equal(await page.$eval('#typing', (e) => e.value), '', 'the field passes keys on');
-       await page.keyboard.press('Enter');
-       await waitIdle(page);
-       await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
-       assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['house.tsl']);
-       await page.browserContext().close();
-     });
+// Names typed into the Type field as an on-screen keyboard gives them: each step text inserted
+// into the field, or a key pressed ({ key }).
+const TYPED = [
+  { name: 'the text field types a name into Save As for a keyboard that opens only for text',
+    steps: ['hou', 'sx', { key: 'Backspace' }, 'e'], saved: 'house.tsl' },
+  { name: 'a name typed in the text field with decomposed letters is saved composed',
+    steps: ['cafe\u0301'], saved: 'café.tsl' },
+];
 
-test('a name typed in the text field with decomposed letters is saved composed', async (t) => {
-  if (s.skip) return t.skip(s.skip);
-  const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-  await useFinger(page);
-  await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n');
-  await page.focus('#typing');
-  const cdp = await page.createCDPSession();
-  await cdp.send('Input.insertText', { text: 'cafe\u0301' });
-  await waitIdle(page);
-  await page.keyboard.press('Enter');
-  await waitIdle(page);
-  await page.waitForFunction(() => window.tesselo.pendingWrites === 0);
-  assert.deepEqual((await listedFiles(page)).map((f) => f.name), ['café.tsl']);
-  await page.browserContext().close();
-});
+for (const row of TYPED) {
+  test(row.name, async (t) => {
+    if (s.skip) return t.skip(s.skip);
+    const { page, cdp } = await fingerAtSaveAs(s);
+    for (const step of row.steps) {
+      if (typeof step === 'string') await cdp.send('Input.insertText', { text: step });
+      else await page.keyboard.press(step.key);
+      await waitIdle(page);
+    }
+    assert.equal(await page.$eval('#typing', (e) => e.value), '', 'the field passes keys on');
+    assert.deepEqual(await enterAndListSaved(page), [row.saved]);
+    await page.browserContext().close();
+  });
+}
 
 test('the Esc button beside the field cancels the prompt', async (t) => {
   if (s.skip) return t.skip(s.skip);
-  const page = await openTesselo(s.browser, s.server.url, { args: '/t soon' });
-  await useFinger(page);
-  await playScript(page, 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n');
-  const cdp = await page.createCDPSession();
-  await page.focus('#typing');
+  const { page, cdp } = await fingerAtSaveAs(s);
   await cdp.send('Input.insertText', { text: 'house' });
   await page.tap('#escape');
   await waitIdle(page);

@@ -29,17 +29,9 @@ void HeadlessHost::MouseCall(MouseRegisters& regs) {
     ++polls_;
     now_ms_ += 1;
     Advance();
-    DeliverPointer();
+    mouse_.TakeNext(pointer_, now_ms_);
   }
   mouse_.Call(regs);
-}
-
-void HeadlessHost::DeliverPointer() {
-  PointerSample sample;
-  if (!pointer_.Next(now_ms_, sample)) return;
-  mouse_.MoveTo(sample.x, sample.y);
-  mouse_.SetButton(0, (sample.buttons & 1) != 0);
-  mouse_.SetButton(1, (sample.buttons & 2) != 0);
 }
 
 std::string HeadlessHost::PollKey() {

@@ -81,7 +81,6 @@ class HeadlessHost : public Host {
  private:
   void Advance();  // the dump/snap steps that come next, then one step
   void RunOutputSteps();
-  void DeliverPointer();
 
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;

@@ -293,18 +293,10 @@ void SdlHost::MouseCall(MouseRegisters& regs) {
     // After a timed wait the program is on its own schedule (a held tool button repeating at
     // its pause): answer at once instead of idling until input comes.
     WaitPoint(!pointer_.empty() || std::exchange(timed_wait_done_, false));
-    DeliverPointer();
+    mouse_.TakeNext(pointer_, NowMilliseconds());
     last_mouse_read_ms_ = NowMilliseconds();
   }
   mouse_.Call(regs);
-}
-
-void SdlHost::DeliverPointer() {
-  PointerSample sample;
-  if (!pointer_.Next(NowMilliseconds(), sample)) return;
-  mouse_.MoveTo(sample.x, sample.y);
-  mouse_.SetButton(0, (sample.buttons & 1) != 0);
-  mouse_.SetButton(1, (sample.buttons & 2) != 0);
 }
 
 std::string SdlHost::PollKey() {

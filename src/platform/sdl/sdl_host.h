@@ -62,8 +62,6 @@ class SdlHost : public Host {
 
   // Takes a changed screen from video memory; true when its pixels or palette differ.
   bool TakeScreenChanges();
-  // Hands the program the next queued pointer state, if any.
-  void DeliverPointer();
   PointerPlace Pointer() const;
   bool NeedsPresent() const;
   void PresentIfDue();

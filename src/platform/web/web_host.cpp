@@ -145,12 +145,7 @@ void WebHost::MouseCall(MouseRegisters& regs) {
     // After a timed wait the program is on its own schedule (a held tool button repeating at
     // its pause): answer at once instead of sleeping until input comes.
     WaitPoint(!pointer_.empty() || std::exchange(timed_wait_done_, false));
-    PointerSample sample;
-    if (pointer_.Next(NowMilliseconds(), sample)) {
-      mouse_.MoveTo(sample.x, sample.y);
-      mouse_.SetButton(0, (sample.buttons & 1) != 0);
-      mouse_.SetButton(1, (sample.buttons & 2) != 0);
-    }
+    mouse_.TakeNext(pointer_, NowMilliseconds());
     last_mouse_read_ms_ = NowMilliseconds();
     ++mouse_reads_;
   }

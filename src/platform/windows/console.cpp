@@ -2,8 +2,6 @@
 
 #include <io.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/text_forms.h"
@@ -45,12 +43,10 @@ WORD ConsoleColour(int colour, WORD normal) {
   }
 }
 
-void Put(std::FILE* f, std::string_view bytes) {
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-}
+}  // namespace
 
 // A console shows UTF-16 whatever its code page; files and pipes take the UTF-8 bytes.
-void PutText(std::FILE* f, std::string_view utf8) {
+void Console::PutText(std::FILE* f, std::string_view utf8) {
   const HANDLE console = ConsoleOf(f);
   if (console == nullptr) {
     Put(f, utf8);
@@ -62,15 +58,9 @@ void PutText(std::FILE* f, std::string_view utf8) {
   ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-}  // namespace
-
 Console::Console(std::FILE* out, std::FILE* err) : out_(out), err_(err), out_is_terminal_(false) {
   if (out == stdout || err == stderr) AttachParentConsole();
   out_is_terminal_ = ConsoleOf(out_) != nullptr;
-}
-
-void Console::NoteOutputError() {
-  if (out_errno_ == 0 && std::ferror(out_) != 0) out_errno_ = errno != 0 ? errno : EIO;
 }
 
 void Console::Write(std::string_view cp437_text) {
@@ -87,30 +77,6 @@ void Console::Write(std::string_view cp437_text) {
   if (coloured) ::SetConsoleTextAttribute(console, ConsoleColour(colour_, info.wAttributes));
   PutText(out_, Cp437ToUtf8(cp437_text));
   if (coloured) ::SetConsoleTextAttribute(console, info.wAttributes);
-}
-
-void Console::EndLine() {
-  // Standard output is in text mode: the line end reaches a file as CR LF, as on DOS.
-  Put(out_, "\n");
-  std::fflush(out_);
-  NoteOutputError();
-}
-
-void Console::SetColour(int colour) {
-  colour_ = colour;
-}
-
-void Console::WriteErrorLine(std::string_view cp437_text) {
-  std::fflush(out_);
-  PutText(err_, Cp437ToUtf8(cp437_text));
-  Put(err_, "\n");
-  std::fflush(err_);
-}
-
-std::string Console::FinishOutput() {
-  std::fflush(out_);
-  NoteOutputError();
-  return out_errno_ == 0 ? "" : std::strerror(out_errno_);
 }
 
 }  // namespace tesselo::platform
