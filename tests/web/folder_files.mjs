@@ -1,7 +1,7 @@
 // The folder "game" of the origin-private file system, which the browser tests hand the page
 // in place of a folder the user picks (it has the same interface), and what the page says of
 // its place.
-import { DEADLINE_MS, openTesselo, playScript, waitIdle } from './harness.mjs';
+import { DEADLINE_MS, openTesselo, playScript, waitStarted } from './harness.mjs';
 
 // A save of a new tile (Save As... "house"), and the Progger's text appended to "game.bas".
 export const SAVE = 'move 20 5\ndown left\nup left\nmove 20 43\ndown left\nup left\n' +
@@ -64,10 +64,10 @@ export async function place(page) {
   }));
 }
 
-// A change of place starts the program again in the new place.
+// A change of place starts the program again in the new place, with the files kept there.
 export async function changePlace(page, selector) {
   await Promise.all([page.waitForNavigation({ timeout: DEADLINE_MS }), page.click(selector)]);
-  await waitIdle(page);
+  await waitStarted(page);
 }
 
 // Writes a file of "game" in the page itself, for one too large to pass as a list of bytes:
