@@ -11,7 +11,7 @@ import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
 import {
-  DEADLINE_MS, SITE, launch, openTesselo, serve, waitStarted,
+  SITE, launch, openTesselo, serve, waitStarted, workerReady,
 } from '../tests/web/harness.mjs';
 
 const bareDir = process.argv[2];
@@ -41,14 +41,6 @@ function siteBytes(program) {
   };
   walk(SITE, '');
   return sum;
-}
-
-async function workerReady(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return registration?.active?.state === 'activated' &&
-           navigator.serviceWorker.controller !== null;
-  }, { timeout: DEADLINE_MS });
 }
 
 const frame = (page) => page.evaluate(() => window.tesselo.firstFrameMs);

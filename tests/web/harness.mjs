@@ -170,6 +170,15 @@ export async function waitStarted(page) {
   await waitIdle(page);
 }
 
+// Until the service worker has stored the site and serves this page.
+export async function workerReady(page) {
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration?.active?.state === 'activated' &&
+           navigator.serviceWorker.controller !== null;
+  }, { timeout: DEADLINE_MS });
+}
+
 // Waits until the program sleeps until the next event (with a button held, or the hold's timer):
 // what the last input caused is done. After a page is loaded, waitStarted: a start may not wait
 // for the stored files. Like every waitForFunction, this checks again only on the page's frames,

@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 
 import {
   DEADLINE_MS, PROGRAM, ROOT, SITE, VIEWPORT, addFiles, canvasPixels, dumpPixels, listedFiles,
-  nativeRun,  openTesselo, screenDifference, serve, session, waitStarted,
+  nativeRun, openTesselo, screenDifference, serve, session, waitStarted, workerReady,
 } from './harness.mjs';
 
 const s = session();
@@ -31,15 +31,6 @@ after(async () => {
 });
 
 const TILE = Buffer.from([0xFD, 0, 0, 0xCA, 1, 6, 0, 16, 0, 1, 0, 40, 41]);  // a 2 x 1 tile
-
-// Until the service worker has stored the site and serves this page.
-async function workerReady(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return registration?.active?.state === 'activated' &&
-           navigator.serviceWorker.controller !== null;
-  }, { timeout: DEADLINE_MS });
-}
 
 // A visit without a command line starts the program before the stored files are known: this
 // waits for them too.
